@@ -1,0 +1,144 @@
+#include "IniFile.h"
+
+#include "Gbk.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+IniFile IniFile::load(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        if (const auto gbk = Gbk::decode(bytes))
+            text = *gbk;
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    IniFile ini = fromText(text);
+    ini.m_crlf = bytes.contains("\r\n");
+    return ini;
+}
+
+IniFile IniFile::fromText(const QString &text)
+{
+    IniFile ini;
+    QString all = text;
+    all.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (all.endsWith(u'\n'))
+        all.chop(1);
+    if (all.isEmpty())
+        return ini;
+    const QStringList lines = all.split(u'\n');
+    for (const QString &raw : lines) {
+        Line line;
+        line.text = raw;
+        const QString t = raw.trimmed();
+        if (t.startsWith(u'[') && t.endsWith(u']')) {
+            line.kind = Line::Section;
+            line.name = t.mid(1, t.size() - 2).trimmed();
+        } else if (!t.startsWith(u';') && !t.startsWith(u'#') && t.contains(u'=')) {
+            const qsizetype eq = t.indexOf(u'=');
+            line.kind = Line::Entry;
+            line.name = t.left(eq).trimmed();
+            line.value = t.mid(eq + 1).trimmed();
+        }
+        ini.m_lines.push_back(line);
+    }
+    return ini;
+}
+
+qsizetype IniFile::findSection(const QString &section) const
+{
+    for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i)
+        if (m_lines[i].kind == Line::Section && m_lines[i].name.compare(section, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+std::optional<QString> IniFile::value(const QString &section, const QString &key) const
+{
+    const qsizetype s = findSection(section);
+    if (s < 0)
+        return std::nullopt;
+    for (qsizetype i = s + 1; i < qsizetype(m_lines.size()) && m_lines[i].kind != Line::Section; ++i)
+        if (m_lines[i].kind == Line::Entry && m_lines[i].name.compare(key, Qt::CaseInsensitive) == 0)
+            return m_lines[i].value;
+    return std::nullopt;
+}
+
+void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+{
+    Line entry;
+    entry.kind = Line::Entry;
+    entry.name = key;
+    entry.value = value;
+    qsizetype s = findSection(section);
+    if (s < 0) {
+        Line header;
+        header.kind = Line::Section;
+        header.name = section;
+        header.text = u'[' + section + u']';
+        m_lines.push_back(header);
+        m_lines.push_back(entry);
+        return;
+    }
+    qsizetype lastEntry = s;
+    qsizetype i = s + 1;
+    for (; i < qsizetype(m_lines.size()) && m_lines[i].kind != Line::Section; ++i) {
+        if (m_lines[i].kind != Line::Entry)
+            continue;
+        if (m_lines[i].name.compare(key, Qt::CaseInsensitive) == 0) {
+            m_lines[i].value = value;
+            return;
+        }
+        lastEntry = i;
+    }
+    m_lines.insert(m_lines.begin() + lastEntry + 1, entry);
+}
+
+QString IniFile::toText() const
+{
+    QString out;
+    const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    for (const Line &l : m_lines) {
+        if (l.kind == Line::Entry)
+            out += l.name + u'=' + l.value;
+        else if (l.kind == Line::Section && l.text.isEmpty())
+            out += u'[' + l.name + u']';
+        else
+            out += l.text;
+        out += eol;
+    }
+    return out;
+}
+
+bool IniFile::save(const QString &path, QString *error) const
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    f.write(toText().toUtf8());
+    if (!f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool IniFile::updateValue(const QString &path, const QString &section, const QString &key,
+                          const QString &value, QString *error)
+{
+    IniFile ini = load(path);
+    ini.setValue(section, key, value);
+    return ini.save(path, error);
+}

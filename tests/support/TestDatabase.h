@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/Database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+inline const QString TestAdminPassword = QStringLiteral("admin 密码");
+
+// A fresh data folder with a database holding the first content, for one test. The database
+// is created once per test process and copied, since hashing the password is slow on purpose.
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+
+    Database &db() { return m_db; }
+    QString dir() const { return m_dir.path(); }
+    QString path(const QString &name) const;
+    QString databasePath() const { return path(QStringLiteral("VIP.mdb")); }
+
+    // Runs one statement that must succeed; returns the first value of the first row, if any.
+    QVariant scalar(const QString &sql);
+    void exec(const QString &sql);
+    int count(const QString &table, const QString &where = {});
+
+private:
+    QTemporaryDir m_dir;
+    Database m_db;
+};
