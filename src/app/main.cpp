@@ -1,1 +1,97 @@
-int main(){}
+#include "common/AppInfo.h"
+#include "common/Prompter.h"
+#include "common/UiContext.h"
+#include "data/DataModule.h"
+#include "data/Query.h"
+#include "security/FirstStart.h"
+#include "shell/FirstStartDialog.h"
+#include "shell/KeyboardFilter.h"
+#include "shell/LoginDialog.h"
+#include "shell/MainWindow.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+
+void loadChinese(QApplication &app)
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    for (const char *name : {"qtbase_zh_CN", "qt_zh_CN"}) {
+        auto *t = new QTranslator(&app);
+        if (t->load(QString::fromLatin1(name), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            app.installTranslator(t);
+        else
+            delete t;
+    }
+    const QStringList families = QFontDatabase::families();
+    for (const char *family : {"Noto Sans CJK SC", "WenQuanYi Micro Hei", "Noto Sans SC"}) {
+        if (families.contains(QString::fromLatin1(family))) {
+            QFont f(QString::fromLatin1(family));
+            f.setPointSize(11);
+            app.setFont(f);
+            break;
+        }
+    }
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vippos"));
+    loadChinese(app);
+
+    QCommandLineParser args;
+    args.setApplicationDescription(appTitle());
+    args.addHelpOption();
+    const QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
+                                           QStringLiteral("数据文件夹（默认为程序所在文件夹）"), QStringLiteral("DIR"));
+    args.addOption(dataDirOption);
+    args.process(app);
+
+    MessageBoxPrompter prompter;
+    const QString dataDir = args.isSet(dataDirOption) ? args.value(dataDirOption) : QCoreApplication::applicationDirPath();
+    if (!QDir().mkpath(dataDir)) {
+        prompter.information(nullptr, Sql::reason(QStringLiteral("无法创建数据文件夹 ") + dataDir));
+        return 1;
+    }
+
+    // The keys behave the same in every window from the login on.
+    KeyboardFilter keys;
+    app.installEventFilter(&keys);
+
+    DataModule dm(dataDir);
+    QString error;
+    if (!dm.databaseExists()) {
+        FirstStartDialog first(prompter);
+        if (first.exec() != QDialog::Accepted)
+            return 0;
+        if (!FirstStart::createDatabase(dm.db(), dm.databasePath(), first.password(), &error)) {
+            prompter.information(nullptr, Sql::reason(error));
+            return 1;
+        }
+    } else if (!dm.db().open(dm.databasePath(), &error)) {
+        prompter.information(nullptr, Sql::reason(error));
+        return 1;
+    }
+
+    Session session;
+    {
+        LoginDialog login(dm.db(), prompter);
+        if (login.exec() != QDialog::Accepted)
+            return 0;
+        session = login.session();
+    }
+
+    UiContext ctx{dm.db(), dm.settings(), dm.dataDir(), session, prompter};
+    MainWindow window(ctx, &keys);
+    window.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,113 @@
+#include "UiTestKit.h"
+
+#include "data/Query.h"
+#include "shell/KeyboardFilter.h"
+
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+
+UiFixture::UiFixture()
+    : ctx{t.db(), settings, t.dir(), session, prompter}, keys(new KeyboardFilter)
+{
+    qApp->installEventFilter(keys);
+}
+
+UiFixture::~UiFixture()
+{
+    qApp->removeEventFilter(keys);
+    delete keys;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+}
+
+void UiFixture::loginAsAdmin()
+{
+    session.CurUserName = QStringLiteral("系统管理员");
+    session.CurGroupId = t.scalar(QStringLiteral("select optid from s00202 where userno='administrator'")).toInt();
+    session.CurUserId = t.scalar(QStringLiteral("select userid from s00202 where userno='administrator'")).toInt();
+}
+
+void UiFixture::loginWithRights(const QStringList &rights, const QString &userName)
+{
+    t.exec(QStringLiteral("insert into s00201(zno,zname) values('T','测试组')"));
+    const int group = t.scalar(QStringLiteral("select zid from s00201 where zno='T'")).toInt();
+    for (const QString &r : rights) {
+        Query q(t.db(), QStringLiteral("insert into s00204(zid,gn,sno) values(:A,:B,0)"));
+        q.bind(QStringLiteral(":A"), group).bind(QStringLiteral(":B"), r);
+        EXPECT_TRUE(q.exec()) << q.error().toStdString();
+    }
+    Query u(t.db(), QStringLiteral("insert into s00202(userno,username,optid) values('t',:A,:B)"));
+    u.bind(QStringLiteral(":A"), userName).bind(QStringLiteral(":B"), group);
+    EXPECT_TRUE(u.exec());
+    session.CurUserName = userName;
+    session.CurGroupId = group;
+    session.CurUserId = t.scalar(QStringLiteral("select userid from s00202 where userno='t'")).toInt();
+}
+
+namespace ui {
+
+void activate(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+QWidget *focused()
+{
+    return QApplication::focusWidget();
+}
+
+void key(int k, Qt::KeyboardModifiers mods)
+{
+    QWidget *w = QApplication::focusWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    ASSERT_NE(w, nullptr) << "no widget has the focus";
+    QTest::keyClick(w, Qt::Key(k), mods);
+    settle();
+}
+
+void type(const QString &text)
+{
+    QWidget *w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr) << "no widget has the focus";
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128) {
+            QTest::keyClicks(w, QString(ch));
+        } else {
+            // What an input method delivers: a key event that only carries the text.
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &release);
+        }
+    }
+}
+
+void onModal(std::function<void(QWidget *)> fn)
+{
+    QWidget *before = QApplication::activeModalWidget();
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, before, fn] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || m == before)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        activate(m);
+        fn(m);
+    });
+    timer->start();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+}

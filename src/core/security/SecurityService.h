@@ -21,7 +21,9 @@ public:
     RecordSet users() const;
     RecordSet groups() const;   // ZID, ZNO, ZNAME
 
-    // Deletes without asking; "administrator" (exactly) is refused.
+    // The user that can never be deleted: exactly "administrator".
+    static bool isSystemUser(const QString &userNo) { return userNo == u"administrator"; }
+    // Deletes without asking; the system user is refused.
     OpResult deleteUser(const QString &userNo);
     // Refused while a user belongs to the group; the group's rights rows stay.
     OpResult deleteGroup(int groupId, const QString &groupCode);

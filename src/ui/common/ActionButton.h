@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPushButton>
+
+class QAction;
+
+// A button that runs a command: it shows the command's caption and follows its enabled state,
+// so a command disabled by a right or a setting disables its button and its key together.
+class ActionButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    ActionButton(QAction *action, const QString &objectName, QWidget *parent = nullptr);
+    QAction *action() const { return m_action; }
+
+private:
+    void sync();
+    QAction *m_action;
+};

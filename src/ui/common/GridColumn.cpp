@@ -1,0 +1,29 @@
+#include "GridColumn.h"
+
+#include "data/DbTime.h"
+#include "data/Money.h"
+
+QString GridColumn::format(const QVariant &v) const
+{
+    if (v.isNull())
+        return {};
+    switch (kind) {
+    case Kind::Text: return v.toString();
+    case Kind::Money: return Money::fromStored(v).toString(decimals);
+    case Kind::Number:
+        if (decimals < 0)
+            return Money::fromDouble(v.toDouble()).toShortString();
+        return Money::fromDouble(v.toDouble()).toString(decimals);
+    case Kind::Integer: return QString::number(qRound64(v.toDouble()));
+    case Kind::Date: {
+        const QDateTime dt = DbTime::fromStored(v);
+        return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd")) : v.toString();
+    }
+    case Kind::DateTime: {
+        const QDateTime dt = DbTime::fromStored(v);
+        return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : v.toString();
+    }
+    case Kind::YesNo: return {};
+    }
+    return v.toString();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// One column of a grid: what it shows and how.
+struct GridColumn
+{
+    enum class Kind {
+        Text,
+        Money,     // stored units of 0.0001, shown with `decimals` places
+        Number,    // a plain number, shown with `decimals` places (-1: as short as possible)
+        Integer,
+        Date,      // yyyy-MM-dd
+        DateTime,  // yyyy-MM-dd HH:mm:ss
+        YesNo,     // a tick box
+    };
+    enum class Footer { None, Sum, Count };
+
+    QString caption;
+    QString field;
+    Kind kind = Kind::Text;
+    bool hidden = false;
+    Footer footer = Footer::None;
+    int decimals = 2;
+    int width = 0;   // 0: fitted to the contents
+
+    static GridColumn text(const QString &caption, const QString &field) { return {caption, field}; }
+    static GridColumn money(const QString &caption, const QString &field)
+    {
+        return {caption, field, Kind::Money};
+    }
+    static GridColumn number(const QString &caption, const QString &field, int decimals = 2)
+    {
+        GridColumn c{caption, field, Kind::Number};
+        c.decimals = decimals;
+        return c;
+    }
+    static GridColumn integer(const QString &caption, const QString &field) { return {caption, field, Kind::Integer}; }
+    static GridColumn date(const QString &caption, const QString &field) { return {caption, field, Kind::Date}; }
+    static GridColumn dateTime(const QString &caption, const QString &field)
+    {
+        return {caption, field, Kind::DateTime};
+    }
+    static GridColumn yesNo(const QString &caption, const QString &field) { return {caption, field, Kind::YesNo}; }
+
+    GridColumn &hide() { hidden = true; return *this; }
+    GridColumn &sum() { footer = Footer::Sum; return *this; }
+    GridColumn &count() { footer = Footer::Count; return *this; }
+    GridColumn &withWidth(int w) { width = w; return *this; }
+
+    bool isNumeric() const { return kind == Kind::Money || kind == Kind::Number || kind == Kind::Integer; }
+    // The text a cell shows for a stored value.
+    QString format(const QVariant &v) const;
+};

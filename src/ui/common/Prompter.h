@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// Every message box, question and input box of the program goes through one Prompter, so that
+// tests can answer them and read their exact texts.
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+
+    // A plain message with an OK button, captioned with the application's title.
+    virtual void information(QWidget *parent, const QString &text) = 0;
+    // A message box captioned "系统提示" with an OK button.
+    virtual void notice(QWidget *parent, const QString &text) = 0;
+    // A question captioned "系统提示"; true for 是.
+    virtual bool question(QWidget *parent, const QString &text) = 0;
+    // A line of text; nothing when cancelled.
+    virtual std::optional<QString> input(QWidget *parent, const QString &caption, const QString &label,
+                                         const QString &initial = {}) = 0;
+};
+
+class MessageBoxPrompter : public Prompter
+{
+public:
+    void information(QWidget *parent, const QString &text) override;
+    void notice(QWidget *parent, const QString &text) override;
+    bool question(QWidget *parent, const QString &text) override;
+    std::optional<QString> input(QWidget *parent, const QString &caption, const QString &label,
+                                 const QString &initial) override;
+};
+
+inline QString SystemPromptCaption()
+{
+    return QStringLiteral("系统提示");
+}

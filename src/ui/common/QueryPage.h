@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DataGrid.h"
+
+#include <QWidget>
+#include <functional>
+
+class QHBoxLayout;
+class QPushButton;
+
+// A query tab: a row of conditions, "开始查询", a grid and optionally a detail grid that follows
+// the current row of the first. The conditions are the caller's widgets; the queries are
+// functions that ask the core for the rows.
+class QueryPage : public QWidget
+{
+    Q_OBJECT
+public:
+    QueryPage(const QString &gridName, QWidget *parent = nullptr);
+
+    QHBoxLayout *conditions() const { return m_conditions; }
+    void addCondition(const QString &label, QWidget *field);
+    QPushButton *queryButton() const { return m_query; }
+    DataGrid *grid() const { return m_grid; }
+    // Adds the detail grid beside (or below) the first, filled for each current row.
+    DataGrid *addDetail(const QString &gridName, Qt::Orientation placement = Qt::Horizontal);
+    DataGrid *detail() const { return m_detail; }
+
+    void setQuery(std::function<RecordSet()> query) { m_run = std::move(query); }
+    void setDetailQuery(std::function<RecordSet(const DataGrid &master)> query) { m_runDetail = std::move(query); }
+
+    void runQuery();
+    void refreshDetail();
+
+private:
+    QHBoxLayout *m_conditions;
+    QPushButton *m_query;
+    DataGrid *m_grid;
+    DataGrid *m_detail = nullptr;
+    class QSplitter *m_split;
+    std::function<RecordSet()> m_run;
+    std::function<RecordSet(const DataGrid &)> m_runDetail;
+};

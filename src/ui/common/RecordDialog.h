@@ -1,0 +1,124 @@
+#pragma once
+
+#include "UiContext.h"
+#include "data/RecordStore.h"
+
+#include <QDialog>
+#include <QVector>
+
+class LookupCombo;
+class NumberEdit;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFormLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The code-keyed record dialog behind users, groups, grades, schemes, categories, products,
+// exchange goods and staff. A code box that is not bound to the record; leaving it finds the
+// record with that code and opens it for editing (【编辑】), or starts a new record under the code.
+// "保    存" checks the name, writes the code box's text into the code column, stores the record
+// and resets the dialog for the next entry, which it stays open for. "取    消" closes it and
+// abandons what was not saved. Each table's dialog describes its fields and adds its own rules
+// through the hooks.
+class RecordDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class State { NoRecord, NewRecord, Editing };
+    struct Texts
+    {
+        QString caption;         // after a save: "类别资料"
+        QString newCaption;      // mode 新增: "类别资料【新增】"
+        QString editCaption;     // mode 编辑: "类别资料【编辑】"
+        QString loadedCaption;   // a record found by leaving the code box
+        QString emptyName;       // "类别名称不能为空！"
+    };
+
+    RecordDialog(UiContext &ctx, RecordStore store, Texts texts, QWidget *parent = nullptr);
+
+    // Mode "新增".
+    void prepareNew();
+    // Mode "编辑" with the code of an existing record; false and nothing done for an empty code.
+    bool prepareEdit(const QString &code);
+    int openNew();
+    int openEdit(const QString &code);
+
+    State state() const { return m_state; }
+    const Record &record() const { return m_record; }
+    QLineEdit *codeEdit() const { return m_code; }
+    QPushButton *saveButton() const { return m_save; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+    // Leaving the code box, and "保    存"; public so that a caller can drive them directly.
+    void leaveCode();
+    bool save();
+
+signals:
+    void saved();
+
+protected:
+    // Building the dialog (from the derived constructor).
+    QLineEdit *setCodeBox(const QString &label, const QString &objectName);
+    QLineEdit *addText(const QString &label, const QString &objectName, const QString &column);
+    NumberEdit *addMoney(const QString &label, const QString &objectName, const QString &column);
+    NumberEdit *addNumber(const QString &label, const QString &objectName, const QString &column, int decimals = 2);
+    QComboBox *addChoice(const QString &label, const QString &objectName, const QString &column,
+                         const QStringList &items, bool editable = false);
+    LookupCombo *addLookup(const QString &label, const QString &objectName, const QString &column);
+    QCheckBox *addCheck(const QString &text, const QString &objectName, const QString &column);
+    QDateEdit *addDate(const QString &label, const QString &objectName, const QString &column);
+    QPlainTextEdit *addMemo(const QString &label, const QString &objectName, const QString &column);
+    void addRow(const QString &label, QWidget *field);
+    // The field whose trimmed text must not be empty on save.
+    void setNameField(QWidget *field, const QString &column);
+    void setStartsWithRecord(bool on) { m_startsWithRecord = on; }
+    void setFocusAfterSave(QWidget *w) { m_focusAfterSave = w; }
+    void setCaptions(const Texts &texts) { m_texts = texts; }
+    QFormLayout *form() const { return m_form; }
+    UiContext &ctx() { return m_ctx; }
+    const RecordStore &store() const { return m_store; }
+    // Shows the message and puts the focus back into the field; for the derived dialogs' checks.
+    void refuse(QWidget *field, const QString &message);
+
+    // Hooks.
+    virtual void beforeLookup() {}
+    virtual void recordLoaded() {}         // after a stored record was put into the fields
+    virtual void newRecordStarted() {}     // after a new record was started
+    virtual bool validate() { return true; }   // after the name check; refuse() and return false
+    virtual void collect(Record &) {}          // values of fields that are not bound
+    virtual bool storeRecord(Record &record, QString *error);
+
+private:
+    struct Binding
+    {
+        QWidget *widget;
+        QString column;
+    };
+    void bind(QWidget *w, const QString &column);
+    void loadFields();
+    bool collectFields(Record &record);
+    void startNewRecord(bool clearFields);
+    void loadRecord(const Record &r, const QString &caption);
+    void setFieldsActive(bool active);
+    void focusFirstField();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    UiContext &m_ctx;
+    RecordStore m_store;
+    Texts m_texts;
+    State m_state = State::NoRecord;
+    Record m_record;
+    QVector<Binding> m_bindings;
+    QVector<QWidget *> m_fields;   // every field below the code box
+    QFormLayout *m_form;
+    QLineEdit *m_code = nullptr;
+    QPushButton *m_save;
+    QPushButton *m_cancel;
+    QWidget *m_nameField = nullptr;
+    QString m_nameColumn;
+    QWidget *m_focusAfterSave = nullptr;
+    bool m_startsWithRecord = false;
+};

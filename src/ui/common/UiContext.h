@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Prompter.h"
+#include "data/AppSettings.h"
+#include "data/Database.h"
+#include "security/Session.h"
+
+#include <QDir>
+#include <QString>
+
+// What every screen needs, handed down from main: the connection, the settings as read at
+// start, the data folder, the login and the prompter.
+struct UiContext
+{
+    Database &db;
+    const AppSettings &settings;
+    QString dataDir;
+    Session &session;
+    Prompter &prompter;
+
+    QString dataFile(const QString &name) const { return QDir(dataDir).filePath(name); }
+    QString iniPath() const { return dataFile(QStringLiteral("Default.ini")); }
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "WorkspaceTabs.h"
+#include "common/UiContext.h"
+
+#include <QWidget>
+#include <array>
+
+class CommandLists;
+class QAction;
+class QStackedWidget;
+class QTabWidget;
+
+// frm_child: the six pages chosen by the toolbar, each with its tabs, and the three lists of
+// function-key commands. When first shown it gives every grid its pop-up menu and applies the
+// logged-in group's rights once.
+class Workspace : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Page { CounterPage, MembersPage, RemindersPage, StatisticsPage, SettingsPage, HandoverPage, PageCount };
+    enum List { CounterList, MemberList, ReminderList };
+
+    explicit Workspace(UiContext &ctx, QWidget *parent = nullptr);
+
+    // The toolbar: shows a page and makes the lists live or suspended as that button says.
+    void showPage(int page);
+    int currentPage() const { return m_currentPage; }
+    bool pageAllowed(int page) const { return m_pageAllowed[page]; }
+    bool rightsApplied() const { return m_rightsApplied; }
+
+    QAction *action(const QString &name) const;
+    CommandLists &commands() const { return *m_commands; }
+    QTabWidget *tabs(int page) const { return m_tabs[page]; }
+    int tabIndex(int page, const QString &caption) const;
+    bool tabShown(int page, const QString &caption) const;
+    QWidget *tabContent(WorkspaceTabId id) const;
+    // Makes a tab the current one (when it is shown).
+    void showTab(WorkspaceTabId id);
+
+    bool hasRight(const QString &right) const;
+
+signals:
+    void rightsChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createCommands();
+    void buildGridMenus();
+    void applyRights();
+    void updateStack();
+
+    UiContext &m_ctx;
+    CommandLists *m_commands;
+    QStackedWidget *m_pages;
+    QWidget *m_blank;
+    std::array<QTabWidget *, PageCount> m_tabs{};
+    std::array<bool, PageCount> m_pageAllowed{};
+    QVector<QPair<WorkspaceTabId, QWidget *>> m_contents;
+    int m_currentPage = CounterPage;
+    bool m_rightsApplied = false;
+};

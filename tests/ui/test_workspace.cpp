@@ -1,0 +1,189 @@
+#include "UiTestKit.h"
+#include "common/DataGrid.h"
+#include "shell/MainWindow.h"
+#include "shell/Workspace.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+struct Shell
+{
+    explicit Shell(UiFixture &f) : window(f.ctx, f.keys) { ui::activate(&window); }
+    Workspace *ws() { return window.workspace(); }
+    // Presses a function key in the workspace and tells which commands ran.
+    QStringList press(int key)
+    {
+        QStringList ran;
+        QList<QMetaObject::Connection> cs;
+        for (QAction *a : ws()->findChildren<QAction *>())
+            cs << QObject::connect(a, &QAction::triggered, [&ran, a] { ran << a->objectName(); });
+        ws()->setFocus();
+        ui::key(key);
+        for (auto &c : cs)
+            QObject::disconnect(c);
+        return ran;
+    }
+    MainWindow window;
+};
+
+}
+
+TEST(Workspace, AdministratorSeesEveryPageAndTheCounterKeysAreLive)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    Shell s(f);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(s.window.toolButton(i)->isEnabled()) << i;
+    EXPECT_EQ(s.window.toolButton(0)->text(), QStringLiteral("顾客消费"));
+    EXPECT_EQ(s.window.toolButton(7)->toolTip(), QStringLiteral("退出系统"));
+    EXPECT_EQ(s.ws()->currentPage(), Workspace::CounterPage);
+    EXPECT_EQ(s.ws()->tabs(0)->currentIndex(), 0);
+    EXPECT_TRUE(s.ws()->tabShown(Workspace::StatisticsPage, QStringLiteral("员工提成统计")));
+    EXPECT_TRUE(s.ws()->tabShown(Workspace::SettingsPage, QStringLiteral("权限设置")));
+    EXPECT_FALSE(s.ws()->tabShown(Workspace::MembersPage, QStringLiteral("会员多级查询")));
+
+    EXPECT_EQ(s.press(Qt::Key_F5), QStringList{QStringLiteral("ADDSAL")});
+    EXPECT_EQ(s.press(Qt::Key_F2), QStringList{QStringLiteral("vipquery")});
+    // No member on the counter: F6 to F8 do nothing, and the reminder list does not take them.
+    EXPECT_TRUE(s.press(Qt::Key_F6).isEmpty());
+    EXPECT_TRUE(s.press(Qt::Key_F12).isEmpty());
+}
+
+TEST(Workspace, ToolbarSwitchesTheCommandLists)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    Shell s(f);
+    s.window.toolButton(1)->click();   // 会员管理
+    EXPECT_EQ(s.press(Qt::Key_F5), QStringList{QStringLiteral("XFVIP")});
+    EXPECT_EQ(s.press(Qt::Key_F12), QStringList{QStringLiteral("qxstop")});
+    s.window.toolButton(3)->click();   // 统计报表 keeps the lists as they were
+    EXPECT_EQ(s.press(Qt::Key_F2), QStringList{QStringLiteral("ADDVIP")});
+    s.window.toolButton(2)->click();   // 提醒预约
+    EXPECT_EQ(s.press(Qt::Key_F5), QStringList{QStringLiteral("addyy")});
+    EXPECT_TRUE(s.press(Qt::Key_F9).isEmpty());
+    s.window.toolButton(0)->click();   // back to the counter
+    EXPECT_EQ(s.press(Qt::Key_F5), QStringList{QStringLiteral("ADDSAL")});
+    EXPECT_EQ(s.press(Qt::Key_F7), QStringList{});
+}
+
+TEST(Workspace, GroupWithoutRightsHasOnlyBackupAndExit)
+{
+    UiFixture f;
+    f.loginWithRights({});
+    Shell s(f);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(s.window.toolButton(i)->isEnabled()) << i;
+    EXPECT_TRUE(s.window.toolButton(6)->isEnabled());
+    EXPECT_TRUE(s.window.toolButton(7)->isEnabled());
+    // The counter's gated commands are off, so their keys do nothing either.
+    EXPECT_TRUE(s.press(Qt::Key_F5).isEmpty());
+    EXPECT_TRUE(s.press(Qt::Key_F4).isEmpty());
+    QSignalSpy backup(&s.window, &MainWindow::backupRequested);
+    s.window.toolButton(6)->click();
+    EXPECT_EQ(backup.count(), 1);
+}
+
+struct RightsCase
+{
+    const char *name;
+    QStringList rights;
+    const char *userName;
+    int commissions;
+    std::vector<int> pagesEnabled;
+    std::vector<std::pair<int, const char *>> tabsShown;
+    std::vector<std::pair<int, const char *>> tabsHidden;
+};
+
+void PrintTo(const RightsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WorkspaceRights : public ::testing::TestWithParam<RightsCase> {};
+
+TEST_P(WorkspaceRights, ShowTabsAndEnablePages)
+{
+    const RightsCase c = GetParam();
+    UiFixture f;
+    f.settings.commissions = c.commissions;
+    f.loginWithRights(c.rights, QString::fromUtf8(c.userName));
+    Shell s(f);
+    for (int p = 0; p < 6; ++p) {
+        const bool expected = std::find(c.pagesEnabled.begin(), c.pagesEnabled.end(), p) != c.pagesEnabled.end();
+        EXPECT_EQ(s.window.toolButton(p)->isEnabled(), expected) << "page " << p;
+    }
+    for (const auto &[page, tab] : c.tabsShown)
+        EXPECT_TRUE(s.ws()->tabShown(page, QString::fromUtf8(tab))) << tab;
+    for (const auto &[page, tab] : c.tabsHidden)
+        EXPECT_FALSE(s.ws()->tabShown(page, QString::fromUtf8(tab))) << tab;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorkspaceRights,
+    ::testing::Values(
+        RightsCase{"member query only", {QStringLiteral("会员查询")}, "收银员", 1, {0},
+                   {{0, "会员查询"}, {0, "散客消费流水"}, {0, "会员最近消费"}, {3, "员工提成统计"}},
+                   {{0, "顾客消费"}, {0, "会员消费排行榜"}, {3, "会员情况统计"}}},
+        RightsCase{"commission right but setting off", {QStringLiteral("员工提成统计")}, "收银员", 0, {3}, {},
+                   {{3, "员工提成统计"}}},
+        RightsCase{"user named 系统管理员 without the right", {}, "系统管理员", 1, {4}, {{4, "权限设置"}},
+                   {{4, "会员卡设置"}, {4, "参数设置"}}},
+        RightsCase{"multi-level query stored by other means", {QStringLiteral("会员多级查询")}, "收银员", 0, {1},
+                   {{1, "会员多级查询"}}, {{1, "会员管理"}}},
+        RightsCase{"handover", {QStringLiteral("交班统计")}, "收银员", 0, {5}, {{5, "交班统计"}}, {}},
+        RightsCase{"settings by one right", {QStringLiteral("其他设置")}, "收银员", 0, {4}, {{4, "参数设置"}},
+                   {{4, "权限设置"}, {4, "商品设置"}}}));
+
+TEST(Workspace, CardOnlySettingDisablesTheMemberSearch)
+{
+    UiFixture f;
+    f.settings.cardOnly = 1;
+    f.loginAsAdmin();
+    Shell s(f);
+    EXPECT_FALSE(s.ws()->action(QStringLiteral("vipquery"))->isEnabled());
+    EXPECT_TRUE(s.press(Qt::Key_F2).isEmpty());
+    EXPECT_EQ(s.press(Qt::Key_F3), QStringList{QStringLiteral("vipclear")});
+}
+
+TEST(Workspace, MissingRightDisablesItsCommandAndKey)
+{
+    UiFixture f;
+    f.loginWithRights({QStringLiteral("会员消费"), QStringLiteral("会员管理"), QStringLiteral("修改会员")});
+    Shell s(f);
+    EXPECT_TRUE(s.press(Qt::Key_F5).isEmpty());   // 增加消费 not held
+    s.window.toolButton(1)->click();
+    EXPECT_TRUE(s.press(Qt::Key_F2).isEmpty());   // 添加会员 not held
+    EXPECT_EQ(s.press(Qt::Key_F3), QStringList{QStringLiteral("EditVip")});
+}
+
+TEST(Workspace, GridMenusCarryTheStoredTemplates)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    f.t.exec(QStringLiteral("insert into s00101(guid,pguid,name,type,pkgid,isdel) values"
+                            "('cxGrid27DBTableView1','cxGrid27DBTableView1','用户清单',1,33,1)"));
+    Shell s(f);
+    auto *users = ui::find<DataGrid>(s.ws(), QStringLiteral("cxGrid27DBTableView1"));
+    auto *groups = ui::find<DataGrid>(s.ws(), QStringLiteral("cxGrid26DBTableView1"));
+    ASSERT_NE(users->popupMenu(), nullptr);
+    ASSERT_NE(groups->popupMenu(), nullptr);
+    QStringList captions;
+    for (QAction *a : users->popupMenu()->actions())
+        captions << a->text() + (a->isVisible() ? QString() : QStringLiteral("(hidden)"));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("打印"), QStringLiteral("打印预览"), QStringLiteral("数据导出"),
+                                     QStringLiteral("报表编辑器")}));
+    QMenu *print = users->popupMenu()->findChild<QMenu *>(QStringLiteral("menu_print"));
+    ASSERT_NE(print, nullptr);
+    ASSERT_EQ(print->actions().size(), 1);
+    EXPECT_EQ(print->actions()[0]->text(), QStringLiteral("用户清单"));
+    for (QAction *a : groups->popupMenu()->actions())
+        if (a->menu())
+            EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
+}
