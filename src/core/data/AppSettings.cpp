@@ -29,6 +29,7 @@ const Key Keys[] = {
     {u"PRINT", u"小票票尾二", &AppSettings::footer2},
     {u"PRINT", u"打印结束走纸行数", &AppSettings::feedLines},
     {u"PRINT", u"是否打开钱箱", &AppSettings::openDrawer},
+    {u"PRINT", u"店铺名称", &AppSettings::shopHeading},
     {u"PRINT", u"LPT1", &AppSettings::lpt1},
     {u"PRINT", u"LPT2", &AppSettings::lpt2},
     {u"PRINT", u"LPT3", &AppSettings::lpt3},

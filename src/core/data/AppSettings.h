@@ -21,6 +21,7 @@ struct AppSettings
     QString footer2;                // 小票票尾二
     int feedLines = 0;              // 打印结束走纸行数
     int openDrawer = 0;             // 是否打开钱箱
+    QString shopHeading;            // 店铺名称: the double-size first line of every receipt
     QString lpt1 = QStringLiteral("/dev/usb/lp0");   // LPT1: the device behind port 0
     QString lpt2 = QStringLiteral("/dev/usb/lp1");
     QString lpt3 = QStringLiteral("/dev/usb/lp2");

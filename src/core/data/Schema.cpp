@@ -134,7 +134,7 @@ QStringList createStatements()
     }
     // Every lookup and range column.
     const char *indexes[] = {
-        "CREATE INDEX IX_BASVIP_VIPNO ON BASVIP(VIPNO)",
+        "CREATE UNIQUE INDEX IX_BASVIP_VIPNO ON BASVIP(VIPNO)",
         "CREATE INDEX IX_BASVIP_VIPNAME ON BASVIP(VIPNAME)",
         "CREATE INDEX IX_BASVIP_TEL ON BASVIP(TEL)",
         "CREATE INDEX IX_BASVIP_HYDJ ON BASVIP(HYDJ)",

@@ -1,0 +1,208 @@
+#include "MemberService.h"
+
+#include "GradeService.h"
+#include "data/Database.h"
+#include "data/DbTime.h"
+#include "data/Query.h"
+#include "data/Transaction.h"
+#include "printing/Receipt.h"
+#include "security/PasswordHash.h"
+
+MemberService::MemberService(Database &db) : m_db(db) {}
+
+const QStringList &MemberService::listColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("VIPID"), QStringLiteral("VIPNO"), QStringLiteral("VIPNAME"), QStringLiteral("SEX"),
+        QStringLiteral("YHFS"), QStringLiteral("HYDJ"), QStringLiteral("KNAMT"), QStringLiteral("HYJF"),
+        QStringLiteral("LJAMT"), QStringLiteral("ISGS"), QStringLiteral("ISSTOP"), QStringLiteral("AUTOSJ"),
+        QStringLiteral("ISYXQ"), QStringLiteral("YXDAT"), QStringLiteral("DSC"), QStringLiteral("BIRDAY"),
+        QStringLiteral("JSPSN"), QStringLiteral("HYZY"), QStringLiteral("TEL"), QStringLiteral("GDTEL"),
+        QStringLiteral("EMAIN"), QStringLiteral("ZJLX"), QStringLiteral("ZJNO"), QStringLiteral("ADDR"),
+        QStringLiteral("DSC1"), QStringLiteral("RHDAY"), QStringLiteral("LJNUM")};
+    return columns;
+}
+
+RecordSet MemberService::query(const MemberFilter &f) const
+{
+    QString sql = QStringLiteral("select ") + listColumns().join(u',') + QStringLiteral(" from basvip where 1=1");
+    QVector<QPair<QString, QString>> binds;
+    const auto prefix = [&](const QString &text, const char *column, const char *param) {
+        if (text.trimmed().isEmpty())
+            return;
+        sql += QStringLiteral(" and %1 like %2 || '%'").arg(QString::fromLatin1(column), QString::fromLatin1(param));
+        binds.push_back({QString::fromLatin1(param), text.trimmed()});
+    };
+    prefix(f.vipNo, "vipno", ":A");
+    prefix(f.name, "vipname", ":B");
+    prefix(f.tel, "tel", ":C");
+    prefix(f.fixedTel, "gdtel", ":D");
+    prefix(f.idNo, "zjno", ":E");
+    if (f.stopped != MemberFilter::Flag::All)
+        sql += f.stopped == MemberFilter::Flag::On ? QStringLiteral(" and isstop=1") : QStringLiteral(" and isstop=0");
+    if (f.lost != MemberFilter::Flag::All)
+        sql += f.lost == MemberFilter::Flag::On ? QStringLiteral(" and isgs=1") : QStringLiteral(" and isgs=0");
+    Query q(m_db, sql);
+    for (const auto &[param, value] : binds)
+        q.bind(param, value);
+    if (!q.exec())
+        return RecordSet(listColumns(), {});
+    return RecordSet::fromQuery(q.raw());
+}
+
+RecordStore MemberService::store() const
+{
+    return RecordStore(m_db, QStringLiteral("BASVIP"), QStringLiteral("VIPNO"));
+}
+
+OpResult MemberService::registerMember(Record &member, Money paid, const QString &password, const QString &cashier,
+                                       Deposit *deposit)
+{
+    const QString scheme = member.text(QStringLiteral("YHFS"));
+    const auto ratio = GradeService(m_db).depositRatio(scheme);
+    if (!ratio || !GradeService::usableRatio(*ratio))
+        return OpResult::failure(QStringLiteral("优惠方式【%1】的存款比率必须大于0，请先在“会员卡设置”中修改").arg(scheme));
+    const Money credited = paid.times(*ratio);
+    member.setValue(QStringLiteral("KNAMT"), QVariant::fromValue(credited));
+    if (password.isEmpty()) {
+        member.setValue(QStringLiteral("PWD"), QString());
+    } else {
+        const QString hash = PasswordHash::hash(password);
+        if (hash.isEmpty())
+            return OpResult::failure(Sql::reason(QStringLiteral("无法保存密码")));
+        member.setValue(QStringLiteral("PWD"), hash);
+    }
+
+    Transaction tx(m_db);
+    if (!tx.isActive())
+        return OpResult::failure(Sql::reason(tx.error()));
+    QString error;
+    Record row = member;
+    row.id = QVariant();
+    if (!store().save(row, &error))
+        return OpResult::failure(Sql::reason(error));
+    Query q(m_db, QStringLiteral("Insert into basvipadup(vipid,DOCDAT,AMT,YHAMT,LRPSN,DSC,BAMT) "
+                                 " values(:A,:B,:C,:D,:E,:F,:G)"));
+    q.bind(QStringLiteral(":A"), row.id)
+        .bind(QStringLiteral(":B"), DbTime::now())
+        .bind(QStringLiteral(":C"), credited)
+        .bind(QStringLiteral(":D"), credited - paid)
+        .bind(QStringLiteral(":E"), cashier)
+        .bind(QStringLiteral(":F"), QStringLiteral("开卡充值"))
+        .bind(QStringLiteral(":G"), Money());
+    if (!q.exec())
+        return OpResult::failure(Sql::reason(q.error()));
+    if (!tx.commit())
+        return OpResult::failure(Sql::reason(tx.error()));
+    member = row;
+    if (deposit)
+        *deposit = {row.id.toLongLong(), credited, credited - paid};
+    return OpResult::success();
+}
+
+OpResult MemberService::updateMember(Record &member)
+{
+    Record row;
+    row.id = member.id;
+    for (const QString &c : member.columns())
+        if (c != u"KNAMT" && c != u"PWD" && c != u"VIPID")
+            row.setValue(c, member.value(c));
+    QString error;
+    if (!store().save(row, &error))
+        return OpResult::failure(Sql::reason(error));
+    return OpResult::success();
+}
+
+OpResult MemberService::deleteMember(qlonglong vipId)
+{
+    Transaction tx(m_db);
+    if (!tx.isActive())
+        return OpResult::failure(Sql::reason(tx.error()));
+    for (const char *sql : {"delete from basvipadup where vipid=:A", "delete from basvipcnt where vipid=:A",
+                            "delete from basvipuse where vipid=:A", "delete from basvip where vipid=:A"}) {
+        Query q(m_db, QString::fromLatin1(sql));
+        q.bind(QStringLiteral(":A"), vipId);
+        if (!q.exec())
+            return OpResult::failure(Sql::reason(q.error()));
+    }
+    if (!tx.commit())
+        return OpResult::failure(Sql::reason(tx.error()));
+    return OpResult::success(QStringLiteral("删除成功"));
+}
+
+OpResult MemberService::setFlag(qlonglong vipId, const char *column, bool on, const QString &alreadyText,
+                                const QString &doneText)
+{
+    const QString col = QString::fromLatin1(column);
+    Query check(m_db, QStringLiteral("select 1 from basvip where %1 = :B and vipid=:A").arg(col));
+    check.bind(QStringLiteral(":A"), vipId).bind(QStringLiteral(":B"), on);
+    if (check.execFirst())
+        return OpResult::failure(alreadyText);
+    Query update(m_db, QStringLiteral("update basvip set %1=:B where vipid=:A").arg(col));
+    update.bind(QStringLiteral(":A"), vipId).bind(QStringLiteral(":B"), on);
+    if (!update.exec())
+        return OpResult::failure(Sql::reason(update.error()));
+    return OpResult::success(doneText);
+}
+
+OpResult MemberService::reportLost(qlonglong vipId)
+{
+    return setFlag(vipId, "isgs", true, QStringLiteral("该卡再此之前已挂失"), QStringLiteral("挂失成功"));
+}
+
+OpResult MemberService::cancelLost(qlonglong vipId)
+{
+    return setFlag(vipId, "isgs", false, QStringLiteral("该卡未被挂失，取消挂失失败"), QStringLiteral("取消挂失成功"));
+}
+
+OpResult MemberService::stop(qlonglong vipId)
+{
+    return setFlag(vipId, "isstop", true, QStringLiteral("该卡再此之前已终止"), QStringLiteral("终止成功"));
+}
+
+OpResult MemberService::cancelStop(qlonglong vipId)
+{
+    return setFlag(vipId, "isstop", false, QStringLiteral("该卡未被终止，取消终止失败"), QStringLiteral("取消终止成功"));
+}
+
+QString MemberService::storedPassword(qlonglong vipId) const
+{
+    Query q(m_db, QStringLiteral("select pwd from basvip where vipid=:A"));
+    q.bind(QStringLiteral(":A"), vipId);
+    return q.execFirst() ? q.value(0).toString() : QString();
+}
+
+bool MemberService::passwordMatches(const QString &stored, const QString &typed)
+{
+    if (stored.isEmpty())
+        return typed.isEmpty();
+    return PasswordHash::verify(stored, typed);
+}
+
+QStringList MemberService::namesStartingWith(const QString &prefix, int limit) const
+{
+    Query q(m_db, QStringLiteral("select distinct vipname from basvip where vipname like :A || '%' order by vipname limit :B"));
+    q.bind(QStringLiteral(":A"), prefix).bind(QStringLiteral(":B"), limit);
+    QStringList names;
+    if (q.exec())
+        while (q.next())
+            names << q.value(0).toString();
+    return names;
+}
+
+QByteArray MemberService::depositReceiptBody(const QString &vipNo, const QString &name, const QString &scheme,
+                                             const QString &grade, const std::optional<QDate> &expiry, Money paid)
+{
+    const QString rule(32, u'-');
+    ReceiptText r;
+    r.lf(rule);
+    r.crlf(QStringLiteral("会员卡号 : ") + vipNo);
+    r.crlf(QStringLiteral("会员名称 : ") + name);
+    r.crlf(QStringLiteral("优惠方式 : ") + scheme);
+    r.crlf(QStringLiteral("会员等级 : ") + grade);
+    if (expiry)
+        r.crlf(QStringLiteral("卡有效期 : ") + expiry->toString(QStringLiteral("yyyy-MM-dd")));
+    r.lf(rule);
+    r.lf(QStringLiteral("本次充值金额：") + paid.toShortString() + QStringLiteral("元"));
+    return r.bytes();
+}

@@ -1,0 +1,182 @@
+#include "data/AppSettings.h"
+#include "data/TradeNo.h"
+#include "members/MemberService.h"
+#include "printing/Receipt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray fixture(const char *name)
+{
+    return readAll(QStringLiteral(VIPPOS_FIXTURES "/") + QString::fromLatin1(name));
+}
+
+// A data folder with a stand-in printer: a plain file that collects what the port gets.
+struct PrinterSetup
+{
+    QTemporaryDir dir;
+    AppSettings settings;
+    QString port;
+    PrinterSetup()
+    {
+        port = QDir(dir.path()).filePath(QStringLiteral("lp0"));
+        writeAll(port, {});
+        settings.lpt1 = port;
+    }
+    ReceiptPrinter printer() const { return ReceiptPrinter(settings, dir.path()); }
+    QString receipt(const char *name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
+};
+
+QByteArray depositBody()
+{
+    return MemberService::depositReceiptBody(QStringLiteral("8001"), QStringLiteral("李四"), QStringLiteral("普通"),
+                                             QStringLiteral("普通会员"), QDate(2027, 12, 31),
+                                             *Money::parse(QStringLiteral("12.5")));
+}
+
+const QDateTime When(QDate(2026, 12, 12), QTime(9, 30, 5));
+
+}
+
+TEST(TradeNo, NumberFromDateAndCounter)
+{
+    struct C { const char *ini; const char *expected; };
+    const C cases[] = {
+        {"[POS]\n交易序号=7\n", "201103050007"},
+        {"[POS]\n交易序号=9999\n", "201103059999"},
+        {"[POS]\n交易序号=10000\n", "201103050000"},
+        {"[POS]\n交易序号=12345\n", "201103052345"},
+        {"[SYS]\n自动提醒=1\n", "201103050000"},
+        {"[POS]\n交易序号=七\n", "201103050000"},
+        {"", "201103050000"},
+    };
+    for (const C &c : cases) {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Default.ini"));
+        writeAll(ini, QByteArray(c.ini));
+        EXPECT_EQ(TradeNo::NewTradeNo(ini, QDate(2011, 3, 5)), QString::fromLatin1(c.expected)) << c.ini;
+    }
+    EXPECT_EQ(TradeNo::format(QDate(2026, 12, 1), 42), QStringLiteral("202612010042"));
+}
+
+TEST(TradeNo, AdvanceGoesOnPastTheFourDigitsAndNewDoesNotConsume)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Default.ini"));
+    writeAll(ini, QStringLiteral("[PRINT]\n小票标题一=店\n[POS]\n交易序号=9999\n").toUtf8());
+    const QDate d(2026, 12, 12);
+    EXPECT_EQ(TradeNo::NewTradeNo(ini, d), TradeNo::NewTradeNo(ini, d));
+    ASSERT_TRUE(TradeNo::AdvanceTradeNo(ini));
+    EXPECT_EQ(TradeNo::NewTradeNo(ini, d), QStringLiteral("202612120000"));
+    EXPECT_EQ(TradeCounter::read(ini), 10000);
+    EXPECT_EQ(AppSettings::load(ini).title1, QStringLiteral("店"));
+}
+
+TEST(Receipt, DepositReceiptReachesThePortByteForByte)
+{
+    PrinterSetup p;
+    p.settings.shopHeading = QStringLiteral("美发店");
+    p.settings.title1 = QStringLiteral(" 欢迎光临 ");
+    p.settings.footer1 = QStringLiteral("谢谢惠顾");
+    p.settings.footer2 = QStringLiteral("再见");
+    p.settings.feedLines = 2;
+    p.settings.openDrawer = 1;
+    p.settings.receiptCopies = 2;
+    const QByteArray file = p.printer().compose(QStringLiteral("张三"), QStringLiteral("充值日期:"), When, depositBody());
+    EXPECT_EQ(file, fixture("kkcz_file.bin"));
+    ASSERT_TRUE(p.printer().print(QStringLiteral("kkcz.txt"), QStringLiteral("张三"), QStringLiteral("充值日期:"),
+                                  depositBody(), When).ok);
+    const QByteArray once = fixture("kkcz_port.bin");
+    EXPECT_EQ(readAll(p.port), once + once);
+    EXPECT_FALSE(QFile::exists(p.receipt("kkcz.txt")));
+}
+
+TEST(Receipt, TitlesAreCentredOnTwentyEightColumns)
+{
+    struct C { int length; int blanks; };
+    const C cases[] = {{4, 12}, {27, 0}, {28, 0}, {29, 0}, {1, 13}, {26, 1}};
+    for (const C &c : cases) {
+        const QString title(c.length, u'店');
+        EXPECT_EQ(ReceiptText::centred(title, title.size()), QString(c.blanks, u' ') + title) << c.length;
+    }
+}
+
+TEST(Receipt, FrameEdgesHeadingCashierAndEmptyTitles)
+{
+    PrinterSetup p;
+    p.settings.titleIndent = 3;
+    const QByteArray bytes = p.printer().compose(QStringLiteral("店长王小明"), QStringLiteral("消费时间:"), When, "BODY\n");
+    // Empty heading: a double-size line of the indent's blanks; no title lines; a 5-character
+    // name follows the colon directly; no footers, feed or drawer.
+    const QByteArray head = QByteArray("\x1B\x40\x1C\x21\x0C   \n\x1C\x21\x00", 12);
+    ASSERT_TRUE(bytes.startsWith(head));
+    const QByteArray rest = bytes.mid(head.size());
+    EXPECT_EQ(rest, QByteArray("\xCA\xD5\xD2\xF8\xD4\xB1 :\xB5\xEA\xB3\xA4\xCD\xF5\xD0\xA1\xC3\xF7\n"
+                               "\xCF\xFB\xB7\xD1\xCA\xB1\xBC\xE4:2026-12-12 09:30:05\nBODY\n"));
+}
+
+TEST(Receipt, CopiesZeroPrintsNothingAndPrintingOffKeepsTheFile)
+{
+    PrinterSetup p;
+    p.settings.receiptCopies = 0;
+    ASSERT_TRUE(p.printer().print(QStringLiteral("possal.txt"), QStringLiteral("a"), QStringLiteral("消费时间:"), "x\n", When).ok);
+    EXPECT_TRUE(readAll(p.port).isEmpty());
+    EXPECT_FALSE(QFile::exists(p.receipt("possal.txt")));
+
+    p.settings.receiptCopies = 1;
+    p.settings.receiptsEnabled = 0;
+    ASSERT_TRUE(p.printer().print(QStringLiteral("possal.txt"), QStringLiteral("a"), QStringLiteral("消费时间:"), "first\n", When).ok);
+    ASSERT_TRUE(p.printer().print(QStringLiteral("possal.txt"), QStringLiteral("a"), QStringLiteral("消费时间:"), "second\n", When).ok);
+    EXPECT_TRUE(readAll(p.port).isEmpty());
+    const QByteArray kept = readAll(p.receipt("possal.txt"));
+    EXPECT_TRUE(kept.contains("second\n"));
+    EXPECT_FALSE(kept.contains("first"));
+}
+
+TEST(Receipt, AnUnusablePortIsAnErrorAndTheFileStays)
+{
+    PrinterSetup p;
+    p.settings.lpt1 = QDir(p.dir.path()).filePath(QStringLiteral("no-such-printer"));
+    const OpResult r = p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "x\n", When);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("错误原因：打印机端口"))) << r.message.toStdString();
+    EXPECT_TRUE(QFile::exists(p.receipt("cz.txt")));
+    EXPECT_FALSE(QFile::exists(p.settings.lpt1));   // nothing was created in its place
+
+    p.settings.printerPort = 5;
+    EXPECT_FALSE(p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "x\n", When).ok);
+
+    // A pipe nobody reads: refused at once instead of hanging the counter.
+    const QString fifo = QDir(p.dir.path()).filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    p.settings.printerPort = 0;
+    p.settings.lpt1 = fifo;
+    EXPECT_FALSE(p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "x\n", When).ok);
+}
+
+TEST(Receipt, PortCopyReEndsEveryLine)
+{
+    PrinterSetup p;
+    const QString file = p.receipt("t.txt");
+    writeAll(file, QByteArray("a\nb\r\n\nlast"));
+    ASSERT_TRUE(PrintTextFile(file, p.port).ok);
+    EXPECT_EQ(readAll(p.port), QByteArray("a\r\nb\r\n\r\nlast\r\n"));
+}
