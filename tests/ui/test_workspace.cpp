@@ -13,7 +13,14 @@ namespace {
 
 struct Shell
 {
-    explicit Shell(UiFixture &f) : window(f.ctx, f.keys) { ui::activate(&window); }
+    // These tests are about which command a key reaches, not what the command does: the
+    // screens' own handlers (which open dialogs) are cut off.
+    explicit Shell(UiFixture &f) : window(f.ctx, f.keys)
+    {
+        ui::activate(&window);
+        for (QAction *a : ws()->findChildren<QAction *>())
+            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+    }
     Workspace *ws() { return window.workspace(); }
     // Presses a function key in the workspace and tells which commands ran.
     QStringList press(int key)

@@ -49,7 +49,7 @@ bool GradeService::schemeInUse(const QString &name) const
 OpResult GradeService::deleteGrade(const QString &code, const QString &name)
 {
     if (gradeInUse(name))
-        return OpResult::failure(QStringLiteral("你要删除的会员等级已经存在有效的会员，不允许删除"));
+        return OpResult::refusal(QStringLiteral("你要删除的会员等级已经存在有效的会员，不允许删除"));
     Query q(m_db, QStringLiteral("delete from b01 where djno=:A"));
     q.bind(QStringLiteral(":A"), code);
     if (!q.exec())
@@ -60,7 +60,7 @@ OpResult GradeService::deleteGrade(const QString &code, const QString &name)
 OpResult GradeService::deleteScheme(const QString &code, const QString &name)
 {
     if (schemeInUse(name))
-        return OpResult::failure(QStringLiteral("你要删除的会员优惠方式已经存在有效的会员，不允许删除"));
+        return OpResult::refusal(QStringLiteral("你要删除的会员优惠方式已经存在有效的会员，不允许删除"));
     Query q(m_db, QStringLiteral("delete from b02 where yhno=:A"));
     q.bind(QStringLiteral(":A"), code);
     if (!q.exec())

@@ -115,6 +115,28 @@ OpResult ReceiptPrinter::print(const QString &fileName, const QString &cashier, 
     return OpResult::success();
 }
 
+namespace {
+
+// The operator reads Chinese; the system's own texts are English here.
+QString errnoText(int e)
+{
+    switch (e) {
+    case ENOENT: return QStringLiteral("设备不存在，请检查打印机是否已连接");
+    case ENXIO: return QStringLiteral("打印机未连接或未开机");
+    case EACCES:
+    case EPERM: return QStringLiteral("没有使用该设备的权限");
+    case EBUSY: return QStringLiteral("设备正忙");
+    case EIO: return QStringLiteral("输入输出错误");
+    case ENOSPC: return QStringLiteral("设备空间不足");
+    case EPIPE: return QStringLiteral("打印机已断开");
+    case EAGAIN: return QStringLiteral("打印机无响应");
+    case EISDIR: return QStringLiteral("这是一个文件夹，不是打印设备");
+    default: return QString::fromLocal8Bit(std::strerror(e));
+    }
+}
+
+}
+
 OpResult PrintTextFile(const QString &filePath, const QString &devicePath)
 {
     QFile in(filePath);
@@ -144,7 +166,7 @@ OpResult PrintTextFile(const QString &filePath, const QString &devicePath)
     const int fd = ::open(dev.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return OpResult::failure(Sql::reason(QStringLiteral("打印机端口 %1 无法使用：%2")
-                                                 .arg(devicePath, QString::fromLocal8Bit(std::strerror(errno)))));
+                                                 .arg(devicePath, errnoText(errno))));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const char *p = out.constData();
     qsizetype left = out.size();
@@ -153,7 +175,7 @@ OpResult PrintTextFile(const QString &filePath, const QString &devicePath)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            const QString why = errnoText(errno);
             ::close(fd);
             return OpResult::failure(Sql::reason(QStringLiteral("打印机端口 %1 写入失败：%2").arg(devicePath, why)));
         }

@@ -33,7 +33,7 @@ RecordSet SecurityService::groups() const
 OpResult SecurityService::deleteUser(const QString &userNo)
 {
     if (isSystemUser(userNo))
-        return OpResult::failure(QStringLiteral("该系统用户，不允许删除"));
+        return OpResult::refusal(QStringLiteral("该系统用户，不允许删除"));
     // The stored number is compared byte for byte, so "Administrator" is another user.
     Query q(m_db, QStringLiteral("delete from s00202 where userno=:A collate binary"));
     q.bind(QStringLiteral(":A"), userNo);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/OpResult.h"
+
 #include <QString>
 #include <optional>
 
@@ -21,6 +23,17 @@ public:
     // A line of text; nothing when cancelled.
     virtual std::optional<QString> input(QWidget *parent, const QString &caption, const QString &label,
                                          const QString &initial = {}) = 0;
+
+    // An operation's result as its kind says: nothing, a plain message or a "系统提示" box.
+    void show(QWidget *parent, const OpResult &result)
+    {
+        if (result.message.isEmpty())
+            return;
+        if (result.notice)
+            notice(parent, result.message);
+        else
+            information(parent, result.message);
+    }
 };
 
 class MessageBoxPrompter : public Prompter

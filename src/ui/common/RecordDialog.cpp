@@ -29,6 +29,9 @@ RecordDialog::RecordDialog(UiContext &ctx, RecordStore store, Texts texts, QWidg
     m_form->setVerticalSpacing(8);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     outer->addLayout(m_form);
+    m_body = new QVBoxLayout;
+    m_body->setSpacing(10);
+    outer->addLayout(m_body);
     outer->addStretch(1);
     m_save = dialogButton(QStringLiteral("保    存"), QStringLiteral("btn_save"), this);
     m_cancel = dialogButton(QStringLiteral("取    消"), QStringLiteral("btn_cancel"), this);
@@ -38,14 +41,19 @@ RecordDialog::RecordDialog(UiContext &ctx, RecordStore store, Texts texts, QWidg
     setMinimumWidth(420);
 }
 
-QLineEdit *RecordDialog::setCodeBox(const QString &label, const QString &objectName)
+QLineEdit *RecordDialog::createCodeBox(const QString &objectName)
 {
     m_code = new QLineEdit(this);
     m_code->setObjectName(objectName);
     m_code->installEventFilter(this);
-    m_form->addRow(label, m_code);
     if (!m_focusAfterSave)
         m_focusAfterSave = m_code;
+    return m_code;
+}
+
+QLineEdit *RecordDialog::setCodeBox(const QString &label, const QString &objectName)
+{
+    m_form->addRow(label, createCodeBox(objectName));
     return m_code;
 }
 
@@ -58,6 +66,8 @@ void RecordDialog::addRow(const QString &label, QWidget *field)
 void RecordDialog::bind(QWidget *w, const QString &column)
 {
     m_bindings.push_back({w, column});
+    if (!m_fields.contains(w))
+        m_fields << w;
 }
 
 QLineEdit *RecordDialog::addText(const QString &label, const QString &objectName, const QString &column)
@@ -124,6 +134,9 @@ QDateEdit *RecordDialog::addDate(const QString &label, const QString &objectName
     d->setObjectName(objectName);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // The earliest date stands for "no date" and shows empty.
+    d->setMinimumDate(QDate(1900, 1, 1));
+    d->setSpecialValueText(QStringLiteral(" "));
     addRow(label, d);
     bind(d, column);
     return d;
@@ -207,6 +220,8 @@ void RecordDialog::leaveCode()
     if (found.record) {
         loadRecord(*found.record, m_texts.loadedCaption);
     } else {
+        if (!m_texts.newRecordCaption.isEmpty())
+            setWindowTitle(m_texts.newRecordCaption);
         // What was typed before the code (a category's name, say) is kept for the new record.
         startNewRecord(m_state != State::NewRecord);
     }
@@ -226,6 +241,7 @@ void RecordDialog::startNewRecord(bool clearFields)
 {
     if (clearFields || m_state == State::NoRecord) {
         m_record = m_store.newRecord();
+        initNewRecord(m_record);
         loadFields();
     } else {
         m_record.id = QVariant();
@@ -273,7 +289,7 @@ void RecordDialog::loadFields()
             k->setChecked(v.toBool());
         } else if (auto *d = qobject_cast<QDateEdit *>(b.widget)) {
             const QDateTime dt = v.toDateTime();
-            d->setDate(dt.isValid() ? dt.date() : QDate::currentDate());
+            d->setDate(dt.isValid() ? dt.date() : d->minimumDate());
         } else if (auto *m = qobject_cast<QPlainTextEdit *>(b.widget)) {
             m->setPlainText(v.toString());
         }
@@ -309,7 +325,8 @@ bool RecordDialog::collectFields(Record &record)
         } else if (auto *k = qobject_cast<QCheckBox *>(b.widget)) {
             record.setValue(b.column, k->isChecked());
         } else if (auto *d = qobject_cast<QDateEdit *>(b.widget)) {
-            record.setValue(b.column, QDateTime(d->date(), QTime(0, 0)));
+            record.setValue(b.column, d->date() == d->minimumDate() ? QVariant(QMetaType(QMetaType::QDateTime))
+                                                                    : QVariant(QDateTime(d->date(), QTime(0, 0))));
         } else if (auto *m = qobject_cast<QPlainTextEdit *>(b.widget)) {
             record.setValue(b.column, m->toPlainText());
         }
@@ -329,37 +346,48 @@ void RecordDialog::refuse(QWidget *field, const QString &message)
 
 bool RecordDialog::storeRecord(Record &record, QString *error)
 {
-    return m_store.save(record, error);
+    QString engine;
+    if (m_store.save(record, &engine))
+        return true;
+    *error = Sql::reason(engine);
+    return false;
+}
+
+bool RecordDialog::checkName()
+{
+    if (!m_nameField)
+        return true;
+    QString name;
+    if (auto *e = qobject_cast<QLineEdit *>(m_nameField))
+        name = e->text();
+    else if (auto *c = qobject_cast<QComboBox *>(m_nameField))
+        name = c->currentText();
+    if (name.trimmed().isEmpty()) {
+        refuse(m_nameField, m_texts.emptyName);
+        return false;
+    }
+    return true;
+}
+
+bool RecordDialog::checkBeforeSave()
+{
+    // Before a code has been entered there is no record to store, and nothing to say about it.
+    return checkName() && m_state != State::NoRecord;
 }
 
 bool RecordDialog::save()
 {
-    if (m_nameField) {
-        QString name;
-        if (auto *e = qobject_cast<QLineEdit *>(m_nameField))
-            name = e->text();
-        else if (auto *c = qobject_cast<QComboBox *>(m_nameField))
-            name = c->currentText();
-        if (name.trimmed().isEmpty()) {
-            refuse(m_nameField, m_texts.emptyName);
-            return false;
-        }
-    }
-    if (m_state == State::NoRecord) {
-        // Nothing to store before a code has been entered.
-        refuse(m_code, QStringLiteral("请先录入编码"));
-        return false;
-    }
-    if (!validate())
+    if (!checkBeforeSave() || !validate())
         return false;
     Record r = m_record;
     if (!collectFields(r))
         return false;
-    r.setValue(m_store.codeColumn(), m_code->text());
+    r.setValue(m_store.codeColumn(), m_storeCodeTrimmed ? m_code->text().trimmed() : m_code->text());
     collect(r);
     QString error;
     if (!storeRecord(r, &error)) {
-        m_ctx.prompter.information(this, Sql::reason(error));
+        if (!error.isEmpty())
+            m_ctx.prompter.information(this, error);
         return false;
     }
     emit saved();

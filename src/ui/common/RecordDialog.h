@@ -15,6 +15,7 @@ class QFormLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // The code-keyed record dialog behind users, groups, grades, schemes, categories, products,
 // exchange goods and staff. A code box that is not bound to the record; leaving it finds the
@@ -35,6 +36,7 @@ public:
         QString editCaption;     // mode 编辑: "类别资料【编辑】"
         QString loadedCaption;   // a record found by leaving the code box
         QString emptyName;       // "类别名称不能为空！"
+        QString newRecordCaption = {};   // a new record started by leaving the code box; empty: unchanged
     };
 
     RecordDialog(UiContext &ctx, RecordStore store, Texts texts, QWidget *parent = nullptr);
@@ -62,6 +64,12 @@ signals:
 protected:
     // Building the dialog (from the derived constructor).
     QLineEdit *setCodeBox(const QString &label, const QString &objectName);
+    // The code box for a dialog that lays its fields out itself (with bind() and addField()).
+    QLineEdit *createCodeBox(const QString &objectName);
+    QVBoxLayout *body() const { return m_body; }
+    // A field bound to a column; addField() only makes it inert while no record is open.
+    void bind(QWidget *w, const QString &column);
+    void addField(QWidget *w) { m_fields << w; }
     QLineEdit *addText(const QString &label, const QString &objectName, const QString &column);
     NumberEdit *addMoney(const QString &label, const QString &objectName, const QString &column);
     NumberEdit *addNumber(const QString &label, const QString &objectName, const QString &column, int decimals = 2);
@@ -75,6 +83,8 @@ protected:
     // The field whose trimmed text must not be empty on save.
     void setNameField(QWidget *field, const QString &column);
     void setStartsWithRecord(bool on) { m_startsWithRecord = on; }
+    // The code column gets the box's text trimmed instead of as typed.
+    void setStoreCodeTrimmed(bool on) { m_storeCodeTrimmed = on; }
     void setFocusAfterSave(QWidget *w) { m_focusAfterSave = w; }
     void setCaptions(const Texts &texts) { m_texts = texts; }
     QFormLayout *form() const { return m_form; }
@@ -84,11 +94,17 @@ protected:
     void refuse(QWidget *field, const QString &message);
 
     // Hooks.
+    // The checks of "保    存" before anything is written; the default checks the name and
+    // does nothing (silently) while no record is open.
+    virtual bool checkBeforeSave();
+    bool checkName();
+    virtual void initNewRecord(Record &) {}   // defaults of a fresh record, before it is shown
     virtual void beforeLookup() {}
     virtual void recordLoaded() {}         // after a stored record was put into the fields
     virtual void newRecordStarted() {}     // after a new record was started
     virtual bool validate() { return true; }   // after the name check; refuse() and return false
     virtual void collect(Record &) {}          // values of fields that are not bound
+    // Stores the record; on failure *error is the text to show (empty: nothing to show).
     virtual bool storeRecord(Record &record, QString *error);
 
 private:
@@ -97,7 +113,6 @@ private:
         QWidget *widget;
         QString column;
     };
-    void bind(QWidget *w, const QString &column);
     void loadFields();
     bool collectFields(Record &record);
     void startNewRecord(bool clearFields);
@@ -114,6 +129,7 @@ private:
     QVector<Binding> m_bindings;
     QVector<QWidget *> m_fields;   // every field below the code box
     QFormLayout *m_form;
+    QVBoxLayout *m_body;
     QLineEdit *m_code = nullptr;
     QPushButton *m_save;
     QPushButton *m_cancel;
@@ -121,4 +137,5 @@ private:
     QString m_nameColumn;
     QWidget *m_focusAfterSave = nullptr;
     bool m_startsWithRecord = false;
+    bool m_storeCodeTrimmed = false;
 };

@@ -96,12 +96,8 @@ void RightsTab::deleteUser()
 {
     if (!m_users->hasCurrent())
         return;
-    const QString userNo = m_users->currentValue(QStringLiteral("USERNO")).toString();
-    const OpResult r = SecurityService(m_ctx.db).deleteUser(userNo);
-    if (SecurityService::isSystemUser(userNo))
-        m_ctx.prompter.notice(this, r.message);
-    else
-        m_ctx.prompter.information(this, r.message);
+    const OpResult r = SecurityService(m_ctx.db).deleteUser(m_users->currentValue(QStringLiteral("USERNO")).toString());
+    m_ctx.prompter.show(this, r);
     if (r.ok)
         reloadUsers();
 }
@@ -131,7 +127,7 @@ void RightsTab::deleteGroup()
         return;
     const OpResult r = SecurityService(m_ctx.db).deleteGroup(m_groups->currentValue(QStringLiteral("ZID")).toInt(),
                                                              m_groups->currentValue(QStringLiteral("ZNO")).toString());
-    m_ctx.prompter.information(this, r.message);
+    m_ctx.prompter.show(this, r);
     if (r.ok)
         reloadGroups();
 }

@@ -1,6 +1,7 @@
 #include "UserDialog.h"
 
 #include "common/LookupCombo.h"
+#include "data/Query.h"
 #include "security/SecurityService.h"
 
 #include <QLineEdit>
@@ -42,10 +43,13 @@ void UserDialog::newRecordStarted()
 
 bool UserDialog::storeRecord(Record &record, QString *error)
 {
-    const bool ok = SecurityService(ctx().db).saveUser(record, m_password->text(), error);
-    if (ok)
-        m_password->clear();
-    return ok;
+    QString engine;
+    if (!SecurityService(ctx().db).saveUser(record, m_password->text(), &engine)) {
+        *error = Sql::reason(engine);
+        return false;
+    }
+    m_password->clear();
+    return true;
 }
 
 GroupDialog::GroupDialog(UiContext &ctx, QWidget *parent)

@@ -1,6 +1,8 @@
 #include "KeyboardFilter.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
+#include <QToolButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -91,9 +93,16 @@ bool KeyboardFilter::eventFilter(QObject *watched, QEvent *event)
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-            if (button->isEnabled())
-                button->click();
+        // Enter presses a push button; a tick box or radio button is left as it is (Space
+        // toggles it) and the focus moves on.
+        if (auto *button = qobject_cast<QPushButton *>(w); button || qobject_cast<QToolButton *>(w)) {
+            auto *b = static_cast<QAbstractButton *>(w);
+            if (b->isEnabled())
+                b->click();
+            return true;
+        }
+        if (qobject_cast<QAbstractButton *>(w)) {
+            moveFocus(w, true);
             return true;
         }
         QPointer<QWidget> target(w);

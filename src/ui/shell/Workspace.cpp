@@ -3,6 +3,7 @@
 #include "CommandLists.h"
 #include "common/DataGrid.h"
 #include "common/WorkspaceTab.h"
+#include "members/MemberPasswordDialog.h"
 #include "reports/ReportTemplates.h"
 #include "security/SecurityService.h"
 
@@ -152,6 +153,13 @@ void Workspace::showTab(WorkspaceTabId id)
         showPage(def.page);
         m_tabs[def.page]->setCurrentWidget(tabContent(id));
     }
+}
+
+MemberPasswordDialog &Workspace::passwordDialog()
+{
+    if (!m_passwordDialog)
+        m_passwordDialog = new MemberPasswordDialog(m_ctx.prompter, this);
+    return *m_passwordDialog;
 }
 
 bool Workspace::hasRight(const QString &right) const

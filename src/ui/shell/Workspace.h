@@ -7,6 +7,7 @@
 #include <array>
 
 class CommandLists;
+class MemberPasswordDialog;
 class QAction;
 class QStackedWidget;
 class QTabWidget;
@@ -39,6 +40,8 @@ public:
     void showTab(WorkspaceTabId id);
 
     bool hasRight(const QString &right) const;
+    // The card password confirmation, made once and shared by the member page and the counter.
+    MemberPasswordDialog &passwordDialog();
 
 signals:
     void rightsChanged();
@@ -61,4 +64,5 @@ private:
     QVector<QPair<WorkspaceTabId, QWidget *>> m_contents;
     int m_currentPage = CounterPage;
     bool m_rightsApplied = false;
+    MemberPasswordDialog *m_passwordDialog = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "WorkspaceTabs.h"
 
 #include "Workspace.h"
+#include "members/CardSettingsTab.h"
+#include "members/MembersTab.h"
 #include "security/RightsTab.h"
 
 #include <QVector>
@@ -43,6 +45,10 @@ QWidget *create(WorkspaceTabId id, UiContext &ctx, Workspace &workspace)
 {
     switch (id) {
     case WorkspaceTabId::Permissions: return new RightsTab(ctx);
+    case WorkspaceTabId::CardSettings: return new CardSettingsTab(ctx);
+    case WorkspaceTabId::Members: return new MembersTab(ctx, workspace);
+    case WorkspaceTabId::MultiLevelQuery: return new MultiLevelQueryTab;
+    case WorkspaceTabId::MemberQuery: return new MemberQueryTab(ctx);
     default: return nullptr;
     }
 }

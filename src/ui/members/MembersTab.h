@@ -1,0 +1,64 @@
+#pragma once
+
+#include "common/UiContext.h"
+#include "data/OpResult.h"
+
+#include <QWidget>
+
+class DataGrid;
+class MemberService;
+class MemberFilterPanel;
+class Workspace;
+
+// Tab "会员管理": the member list with its conditions and the eleven card actions on F2 to F12.
+class MembersTab : public QWidget
+{
+    Q_OBJECT
+public:
+    MembersTab(UiContext &ctx, Workspace &workspace, QWidget *parent = nullptr);
+
+    DataGrid *grid() const { return m_grid; }
+    MemberFilterPanel *filters() const { return m_filters; }
+    void query();
+
+    void addMember();
+    void editMember();
+    void deleteMember();
+    void reportLost();
+    void cancelLost();
+    void stopCard();
+    void cancelStop();
+
+private:
+    qlonglong selectedId() const;
+    void runCardState(OpResult (MemberService::*op)(qlonglong));
+
+    UiContext &m_ctx;
+    Workspace &m_workspace;
+    MemberFilterPanel *m_filters;
+    DataGrid *m_grid;
+};
+
+// Tab "会员多级查询": the member tree; nothing fills it yet.
+class MultiLevelQueryTab : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MultiLevelQueryTab(QWidget *parent = nullptr);
+};
+
+// Counter tab "会员查询": the member list, read-only.
+class MemberQueryTab : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MemberQueryTab(UiContext &ctx, QWidget *parent = nullptr);
+    DataGrid *grid() const { return m_grid; }
+    MemberFilterPanel *filters() const { return m_filters; }
+    void query();
+
+private:
+    UiContext &m_ctx;
+    MemberFilterPanel *m_filters;
+    DataGrid *m_grid;
+};
