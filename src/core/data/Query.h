@@ -18,7 +18,11 @@ public:
     Query(const Database &db, const QString &sql);
 
     Query &bind(const QString &name, const QVariant &value);
-    Query &bind(const QString &name, const QString &value) { return bind(name, QVariant(value)); }
+    // A text is always a text: an empty one binds as '', never as NULL.
+    Query &bind(const QString &name, const QString &value)
+    {
+        return bind(name, QVariant(value.isNull() ? QStringLiteral("") : value));
+    }
     Query &bind(const QString &name, const char16_t *value) { return bind(name, QString::fromUtf16(value)); }
     Query &bind(const QString &name, int value) { return bind(name, QVariant(value)); }
     Query &bind(const QString &name, qlonglong value) { return bind(name, QVariant(value)); }

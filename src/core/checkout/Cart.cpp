@@ -1,0 +1,164 @@
+#include "Cart.h"
+
+#include "data/Database.h"
+#include "data/Query.h"
+#include "data/Transaction.h"
+
+namespace {
+
+// The cart's lines with their amounts. Amounts are worked out here, not in SQL, so that every
+// rounding is the one Money makes. The picker shows the unit price again from rate and retail
+// price (a price typed over it is not shown there).
+RecordSet cartLines(Database &db, bool priceFromRate)
+{
+    Query q(db, QStringLiteral("select a.pluid as pluid,a.qty as qty,a.dzl as dzl,a.SLPRC as slprc,sno,pluno,pluname,"
+                               "a.absprc as absprc,b.tcfs as tcfs,b.tcamt as tcamt,b.dptname as dptname"
+                               " from tmppos1 a,b05 b where a.pluid=b.pluid order by sno"));
+    if (!q.exec())
+        return {};
+    RecordSet rs = RecordSet::fromQuery(q.raw());
+    QStringList columns = rs.columns();
+    columns << QStringLiteral("ABSAMT");
+    const int qty = rs.column(QStringLiteral("QTY"));
+    const int rate = rs.column(QStringLiteral("DZL"));
+    const int retail = rs.column(QStringLiteral("SLPRC"));
+    const int price = rs.column(QStringLiteral("ABSPRC"));
+    QVector<QVector<QVariant>> rows;
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        QVector<QVariant> row = rs.row(r);
+        Money unit = Money::fromStored(row[price]);
+        if (priceFromRate) {
+            unit = Money::fromStored(row[retail]).times(row[rate].toDouble());
+            row[price] = unit.toStored();
+        }
+        row << unit.times(row[qty].toDouble()).toStored();
+        rows << row;
+    }
+    return RecordSet(columns, rows);
+}
+
+}
+
+Cart::Cart(Database &db) : m_db(db) {}
+
+double Cart::lineRate(AddWay way, bool member, const QString &category, double serviceRate, double goodsRate,
+                      double lowestRate)
+{
+    if (!member) {
+        if (way == AddWay::QuickList)
+            return 1;
+        return lowestRate > 1 ? lowestRate : 1;
+    }
+    const double rate = isService(category) ? serviceRate : goodsRate;
+    return lowestRate > rate ? lowestRate : rate;
+}
+
+OpResult Cart::ClearTempTables()
+{
+    bool ok = true;
+    for (const char *sql : {"delete from tmppos2", "delete from tmppos1"}) {
+        Query q(m_db, QString::fromLatin1(sql));
+        ok = q.exec() && ok;
+    }
+    return ok ? OpResult::success() : OpResult::failure(QStringLiteral("清空临时表失败！"));
+}
+
+RecordSet Cart::RefreshCart() const
+{
+    return cartLines(m_db, false);
+}
+
+RecordSet Cart::RefreshPicked() const
+{
+    return cartLines(m_db, true);
+}
+
+Money Cart::lineAmount(Money unitPrice, double qty)
+{
+    return unitPrice.times(qty);
+}
+
+Money Cart::CartTotal() const
+{
+    // Each line's amount is rounded to a unit of money, then the units are added exactly.
+    Query q(m_db, QStringLiteral("select absprc,qty from tmppos1"));
+    Money total;
+    if (q.exec())
+        while (q.next())
+            total += lineAmount(Money::fromStored(q.value(0)), q.value(1).toDouble());
+    return total;
+}
+
+int Cart::lineCount() const
+{
+    Query q(m_db, QStringLiteral("select count(*) from tmppos1"));
+    return q.execFirst() ? q.value(0).toInt() : 0;
+}
+
+RecordSet Cart::searchProducts(const QString &text) const
+{
+    Query q(m_db, QStringLiteral("select * from B05 WHERE (pluno like :A || '%') or (pluname like :B || '%')"
+                                 " or (pyjm like '%' || :C || '%') order by pluno"));
+    const QString t = text.trimmed();
+    q.bind(QStringLiteral(":A"), t).bind(QStringLiteral(":B"), t).bind(QStringLiteral(":C"), t);
+    q.exec();
+    return RecordSet::fromQuery(q.raw());
+}
+
+RecordSet Cart::product(qlonglong pluid) const
+{
+    Query q(m_db, QStringLiteral("select * from b05 where pluid=:A"));
+    q.bind(QStringLiteral(":A"), pluid);
+    q.exec();
+    return RecordSet::fromQuery(q.raw());
+}
+
+int Cart::addLine(qlonglong pluid, double qty, double rate, Money retailPrice)
+{
+    const int sno = lineCount() + 1;
+    Query q(m_db, QStringLiteral("Insert into tmppos1(PLUID,QTY,DZL,SLPRC,SNO,ABSPRC)VALUES(:A,:B,:C,:D,:E,:F)"));
+    q.bind(QStringLiteral(":A"), pluid)
+        .bind(QStringLiteral(":B"), qty)
+        .bind(QStringLiteral(":C"), rate)
+        .bind(QStringLiteral(":D"), retailPrice)
+        .bind(QStringLiteral(":E"), sno)
+        .bind(QStringLiteral(":F"), retailPrice.times(rate));
+    return q.exec() ? sno : 0;
+}
+
+OpResult Cart::deleteLine(int sno)
+{
+    Transaction tx(m_db);
+    if (!tx.isActive())
+        return OpResult::failure(Sql::reason(tx.error()));
+    // The line's shares go with it, and the later shares follow their lines' new numbers.
+    for (const char *sql : {"delete from tmppos1 where sno=:A", "update tmppos1 set sno=sno-1 where sno>:A",
+                            "delete from tmppos2 where sno=:A", "update tmppos2 set sno=sno-1 where sno>:A"}) {
+        Query q(m_db, QString::fromLatin1(sql));
+        q.bind(QStringLiteral(":A"), sno);
+        if (!q.exec())
+            return OpResult::failure(Sql::reason(q.error()));
+    }
+    if (!tx.commit())
+        return OpResult::failure(Sql::reason(tx.error()));
+    return OpResult::success();
+}
+
+OpResult Cart::changeRate(qlonglong pluid, int sno, double rate)
+{
+    Query line(m_db, QStringLiteral("select slprc from tmppos1 where pluid=:A and sno=:B"));
+    line.bind(QStringLiteral(":A"), pluid).bind(QStringLiteral(":B"), sno);
+    if (!line.execFirst())
+        return OpResult::failure(Sql::reason(line.failed() ? line.error() : QStringLiteral("该商品行已不存在")));
+    const Money price = Money::fromStored(line.value(0)).times(rate);
+    Query q(m_db, QStringLiteral("update tmppos1 set dzl=:A,absprc=:B where pluid=:C and sno=:D"));
+    q.bind(QStringLiteral(":A"), rate).bind(QStringLiteral(":B"), price).bind(QStringLiteral(":C"), pluid).bind(QStringLiteral(":D"), sno);
+    return q.exec() ? OpResult::success() : OpResult::failure(Sql::reason(q.error()));
+}
+
+OpResult Cart::changePrice(qlonglong pluid, int sno, Money price)
+{
+    Query q(m_db, QStringLiteral("update tmppos1 set absprc=:A where pluid=:B and sno=:C"));
+    q.bind(QStringLiteral(":A"), price).bind(QStringLiteral(":B"), pluid).bind(QStringLiteral(":C"), sno);
+    return q.exec() ? OpResult::success() : OpResult::failure(Sql::reason(q.error()));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/Money.h"
+#include "data/OpResult.h"
+#include "data/RecordSet.h"
+
+class Database;
+
+// The cart of the sale being entered: lines in TMPPOS1, their staff shares in TMPPOS2. One
+// cart per database; every sale starts by emptying it.
+class Cart
+{
+public:
+    explicit Cart(Database &db);
+
+    enum class AddWay { QuickList, Picker };
+    // The discount rate a new line gets: the member's service or goods rate (by the category
+    // being exactly "服务类"), raised to the product's lowest rate. A walk-in pays the full price;
+    // only the picker raises that to a lowest rate above 1.
+    static double lineRate(AddWay way, bool member, const QString &category, double serviceRate, double goodsRate,
+                           double lowestRate);
+    static bool isService(const QString &category) { return category == u"服务类"; }
+
+    OpResult ClearTempTables();
+    // Lines with code, name, amount (ABSPRC × QTY) and commission fields, by line number.
+    RecordSet RefreshCart() const;
+    // The same lines with the unit price recomputed from rate and retail price, as the picker shows them.
+    RecordSet RefreshPicked() const;
+    Money CartTotal() const;
+    // A line's amount: unit price × quantity, rounded once to a unit of money.
+    static Money lineAmount(Money unitPrice, double qty);
+    int lineCount() const;
+
+    // Products whose code or name begins with the text, or whose pinyin initials contain it.
+    RecordSet searchProducts(const QString &text) const;
+    // One product row (B05) by id.
+    RecordSet product(qlonglong pluid) const;
+
+    // Appends a line; its number is the next one. The new line number, or 0 when it failed.
+    int addLine(qlonglong pluid, double qty, double rate, Money retailPrice);
+    // Removes a line with its staff shares; later lines and their shares move up one number.
+    OpResult deleteLine(int sno);
+    OpResult changeRate(qlonglong pluid, int sno, double rate);
+    OpResult changePrice(qlonglong pluid, int sno, Money price);
+
+private:
+    Database &m_db;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/Money.h"
+#include "data/RecordSet.h"
+
+class Database;
+
+// The member put on the counter, as the panel shows it and the sale dialog copies it.
+struct CounterMember
+{
+    qlonglong vipId = 0;    // 0: nobody on the counter (a walk-in customer)
+    QString vipNo;
+    QString name;
+    QString grade;
+    QString scheme;
+    Money balance;
+    Money total;            // 累计消费
+    qlonglong purchases = 0;
+    bool stopped = false;
+    QString tel;
+    QString addr;
+    QString other;
+    double serviceRate = 1;
+    double goodsRate = 1;
+    double points = 0;
+    QString password;       // the stored card password (a hash, or empty for none)
+
+    bool present() const { return !vipNo.trimmed().isEmpty(); }
+    static CounterMember fromRow(const RecordSet &rows, int row);
+};
+
+// Finding members at the counter and their sales.
+class CounterService
+{
+public:
+    explicit CounterService(Database &db);
+
+    // Active members whose card number or name begins with the text (the operator's % and _ are
+    // wildcards), with their grade's two rates. Stopped members and members whose grade is not
+    // in the grade table are never found.
+    RecordSet lookup(const QString &text) const;
+    // The member's sales, newest first (none for vipId 0).
+    RecordSet memberSales(qlonglong vipId) const;
+    RecordSet saleLines(const QString &tradeNo) const;
+
+private:
+    Database &m_db;
+};

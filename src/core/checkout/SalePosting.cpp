@@ -1,0 +1,138 @@
+#include "SalePosting.h"
+
+#include "Cart.h"
+#include "data/AppSettings.h"
+#include "data/Database.h"
+#include "data/Query.h"
+#include "data/TradeNo.h"
+#include "data/Transaction.h"
+
+#include <cmath>
+
+SalePosting::SalePosting(Database &db, const AppSettings &settings, const QString &iniPath)
+    : m_db(db), m_settings(settings), m_iniPath(iniPath)
+{
+}
+
+double SalePosting::cartPoints() const
+{
+    Query q(m_db, QStringLiteral("select a.absprc,a.qty,b.viprat from tmppos1 a,b05 b where a.pluid=b.pluid"));
+    long double sum = 0;
+    if (q.exec()) {
+        while (q.next()) {
+            const double factor = q.value(2).toDouble();
+            if (factor != 0)
+                sum += static_cast<long double>(Cart::lineAmount(Money::fromStored(q.value(0)), q.value(1).toDouble()).toDouble())
+                       / factor;
+        }
+    }
+    if (m_settings.decimalPoints == 1)
+        return double(sum);
+    // Whole points, cut toward zero; the tolerance keeps 2.9999999 (binary noise of 3) at 3.
+    const long double eps = 1e-9L;
+    return double(sum >= 0 ? std::floor(sum + eps) : -std::floor(-sum + eps));
+}
+
+SalePosting::Outcome SalePosting::post(const SaleHeader &h, const SaleAmounts &a, bool retrievedOrder)
+{
+    Outcome out;
+    const auto fail = [&](const QString &message) {
+        out.result = OpResult::failure(message);
+        return out;
+    };
+    Transaction tx(m_db);
+    if (!tx.isActive())
+        return fail(Sql::reason(tx.error()));
+    const auto run = [](Query &q) { return q.exec(); };
+
+    if (retrievedOrder) {
+        for (const char *sql : {"delete from posbf where uid=:A", "delete from posdt where uid=:A", "delete from postc where uid=:A"}) {
+            Query q(m_db, QString::fromLatin1(sql));
+            q.bind(QStringLiteral(":A"), h.tradeNo);
+            if (!run(q))
+                return fail(Sql::reason(q.error()));
+        }
+    }
+
+    Query header(m_db, QStringLiteral("insert into posbf(UID,CNO,DOCDAT,VIPID,XJAMT,VIPAMT,XYKAMT,VALID,DSC,LQAMT,YSAMT,ZLAMT)"
+                                      "values(:A,:B,:C,:D,:E,:F,:G,:H,:I,:J,:K,:L)"));
+    header.bind(QStringLiteral(":A"), h.tradeNo)
+        .bind(QStringLiteral(":B"), h.cashier)
+        .bind(QStringLiteral(":C"), h.date)
+        .bind(QStringLiteral(":D"), h.vipId == 0 ? -1LL : h.vipId)
+        .bind(QStringLiteral(":E"), a.cash)
+        .bind(QStringLiteral(":F"), a.stored)
+        .bind(QStringLiteral(":G"), a.card)
+        .bind(QStringLiteral(":H"), true)
+        .bind(QStringLiteral(":I"), h.remark)
+        .bind(QStringLiteral(":J"), a.voucher)
+        .bind(QStringLiteral(":K"), a.gain)
+        .bind(QStringLiteral(":L"), a.change);
+    if (!run(header))
+        return fail(Sql::reason(header.error()));
+
+    Query member(m_db, QStringLiteral("update basvip set knamt=knamt-:A,LJNUM=LJNUM+1,LJAMT=LJAMT+:B WHERE VIPID=:C"));
+    member.bind(QStringLiteral(":A"), a.stored).bind(QStringLiteral(":B"), a.paid()).bind(QStringLiteral(":C"), h.vipId);
+    if (!run(member))
+        return fail(Sql::reason(member.error()));
+
+    // Lines: the amount is each line's unit price × quantity, rounded as the cart shows it.
+    Query lines(m_db, QStringLiteral("select pluid,sno,slprc,dzl,qty,absprc from tmppos1 order by sno"));
+    if (!lines.exec())
+        return fail(Sql::reason(lines.error()));
+    while (lines.next()) {
+        Query line(m_db, QStringLiteral("insert into posdt(uid,pluid,sno,SLPRC,ZKRAT,QTY,ABSPRC,ABSAMT)"
+                                        " values(:A,:B,:C,:D,:E,:F,:G,:H)"));
+        const Money unit = Money::fromStored(lines.value(5));
+        line.bind(QStringLiteral(":A"), h.tradeNo)
+            .bind(QStringLiteral(":B"), lines.value(0))
+            .bind(QStringLiteral(":C"), lines.value(1))
+            .bind(QStringLiteral(":D"), lines.value(2))
+            .bind(QStringLiteral(":E"), lines.value(3))
+            .bind(QStringLiteral(":F"), lines.value(4))
+            .bind(QStringLiteral(":G"), unit)
+            .bind(QStringLiteral(":H"), Cart::lineAmount(unit, lines.value(4).toDouble()));
+        if (!run(line))
+            return fail(Sql::reason(line.error()));
+    }
+
+    Query shares(m_db, QStringLiteral("insert into postc(uid,pluid,sno,tcpsn,tcfs,tcamt)"
+                                      " select :A,pluid,sno,psnid,tcfs,tcamt from tmppos2"));
+    shares.bind(QStringLiteral(":A"), h.tradeNo);
+    if (!run(shares))
+        return fail(Sql::reason(shares.error()));
+
+    if (h.memberShown) {
+        out.points = cartPoints();
+        Query points(m_db, QStringLiteral("update basvip set hyjf=hyjf+:A where vipid=:B"));
+        points.bind(QStringLiteral(":A"), out.points).bind(QStringLiteral(":B"), h.vipId);
+        if (!run(points))
+            return fail(Sql::reason(points.error()));
+    }
+
+    // Two lines of one product both lower its stock; services carry none.
+    Query stock(m_db, QStringLiteral("update b05 set kcqty=kcqty-(select sum(t.qty) from tmppos1 t where t.pluid=b05.pluid)"
+                                     " where pluid in (select pluid from tmppos1) and dptname<>:A"));
+    stock.bind(QStringLiteral(":A"), QStringLiteral("服务类"));
+    if (!run(stock))
+        return fail(QStringLiteral("更新商品库存时错误"));
+
+    for (const char *sql : {"delete from tmppos2", "delete from tmppos1"}) {
+        Query q(m_db, QString::fromLatin1(sql));
+        if (!run(q))
+            return fail(QStringLiteral("清空临时表失败！"));
+    }
+    if (!tx.commit())
+        return fail(Sql::reason(tx.error()));
+
+    if (!retrievedOrder) {
+        QString error;
+        // The sale stands; the operator must know the next number may repeat this one.
+        if (!TradeNo::AdvanceTradeNo(m_iniPath, &error))
+            out.result.message = Sql::reason(QStringLiteral("交易序号无法写入设置文件：") + error);
+    }
+    if (m_settings.lowBalanceWarning == 1 && !a.stored.isZero() && h.balanceShown - a.stored <= m_settings.lowBalanceLimit)
+        out.warning = QStringLiteral("会员卡余额不多，请尽快充值");
+    out.result.ok = true;
+    return out;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/Money.h"
+#include "data/OpResult.h"
+
+#include <QDateTime>
+
+class Database;
+struct AppSettings;
+
+// The money of one sale as it is written into its header.
+struct SaleAmounts
+{
+    Money cash;      // XJAMT: the amount due paid in cash, not the amount tendered
+    Money stored;    // VIPAMT: from the card's stored value
+    Money card;      // XYKAMT: bank or credit card
+    Money voucher;   // LQAMT
+    Money gain;      // YSAMT: the part of a voucher above the amount due
+    Money change;    // ZLAMT
+    Money paid() const { return cash + stored + card + voucher; }
+};
+
+struct SaleHeader
+{
+    QString tradeNo;
+    QString cashier;
+    QDateTime date;
+    qlonglong vipId = 0;      // 0: a walk-in customer
+    bool memberShown = false; // a card number is in the sale's header
+    Money balanceShown;       // the balance the header showed
+    QString remark;
+};
+
+// Writes a paid sale from the cart: header, member totals, lines, staff shares, points and stock,
+// and empties the cart; all or nothing. Then the transaction number moves on.
+class SalePosting
+{
+public:
+    SalePosting(Database &db, const AppSettings &settings, const QString &iniPath);
+
+    struct Outcome
+    {
+        OpResult result;      // a message with ok set: posted, but something to tell
+        QString warning;      // "会员卡余额不多，请尽快充值" when the low-balance warning applies
+        double points = 0;    // points the member earned
+    };
+    // retrievedOrder: the sale is a parked order being paid; its stored rows are replaced and
+    // its number is not used up again.
+    Outcome post(const SaleHeader &header, const SaleAmounts &amounts, bool retrievedOrder = false);
+
+    // The points a cart earns: each line's amount divided by its product's points factor (0
+    // earns nothing), summed, whole unless decimal points are on (truncated on the total).
+    double cartPoints() const;
+
+private:
+    Database &m_db;
+    const AppSettings &m_settings;
+    QString m_iniPath;
+};
