@@ -128,17 +128,17 @@ TEST(Catalogue, CategoryDeletionIsRefusedWhileAProductNamesIt)
     t.exec(QStringLiteral("insert into b03(dptno,dptname) values('02','饮料'),('02','饮料旧'),('03','零食')"));
     const qlonglong cola = addProduct(t, QStringLiteral("P1"), QStringLiteral("饮料"));
 
-    const auto refused = s.deleteCategory(QStringLiteral("02"), QStringLiteral("饮料"));
-    EXPECT_FALSE(refused.result.ok);
-    EXPECT_TRUE(refused.inUse);
-    EXPECT_EQ(refused.result.message, QStringLiteral("你要删除的类别已存在有效商品，删除失败"));
+    const OpResult refused = s.deleteCategory(QStringLiteral("02"), QStringLiteral("饮料"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.notice);
+    EXPECT_EQ(refused.message, QStringLiteral("你要删除的类别已存在有效商品，删除失败"));
     EXPECT_EQ(t.count(QStringLiteral("b03")), 4);
 
     t.exec(QStringLiteral("delete from b05 where pluid=%1").arg(cola));
-    const auto done = s.deleteCategory(QStringLiteral("02"), QStringLiteral("饮料"));
-    EXPECT_TRUE(done.result.ok);
-    EXPECT_FALSE(done.inUse);
-    EXPECT_EQ(done.result.message, QStringLiteral("类别编码为【02】删除成功！"));
+    const OpResult done = s.deleteCategory(QStringLiteral("02"), QStringLiteral("饮料"));
+    EXPECT_TRUE(done.ok);
+    EXPECT_FALSE(done.notice);
+    EXPECT_EQ(done.message, QStringLiteral("类别编码为【02】删除成功！"));
     // Every category under the code goes; the others stay.
     EXPECT_EQ(t.count(QStringLiteral("b03"), QStringLiteral("dptno='02'")), 0);
     EXPECT_EQ(t.count(QStringLiteral("b03")), 2);
@@ -170,10 +170,10 @@ TEST_P(ProductDeletion, IsRefusedWhileACountBalanceOrASaleLineRefersToIt)
     if (*c.reference)
         t.exec(QString::fromUtf8(c.reference).arg(id));
 
-    const auto d = s.deleteProduct(id, QStringLiteral("P7"));
-    EXPECT_EQ(d.result.ok, c.deleted);
-    EXPECT_EQ(d.inUse, !c.deleted);
-    EXPECT_EQ(d.result.message, c.deleted ? QStringLiteral("商品编码为【P7】删除成功！")
+    const OpResult d = s.deleteProduct(id, QStringLiteral("P7"));
+    EXPECT_EQ(d.ok, c.deleted);
+    EXPECT_EQ(d.notice, !c.deleted);
+    EXPECT_EQ(d.message, c.deleted ? QStringLiteral("商品编码为【P7】删除成功！")
                                           : QStringLiteral("你要删除的商品已存在记次项目，删除失败"));
     EXPECT_EQ(t.count(QStringLiteral("b05"), QStringLiteral("pluid=%1").arg(id)), c.deleted ? 0 : 1);
     EXPECT_EQ(t.count(QStringLiteral("b05"), QStringLiteral("pluid=%1").arg(other)), 1);

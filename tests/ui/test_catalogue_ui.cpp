@@ -93,7 +93,7 @@ TEST(ProductDialog, NewServiceKeepsItsStockBoxesClosedAndGetsItsInitials)
     ui::type(QStringLiteral("服"));
     EXPECT_EQ(d.categoryBox()->currentText(), QStringLiteral("服务类"));
     ui::key(Qt::Key_Down);
-    ui::type(QStringLiteral("S01"));
+    ui::type(QStringLiteral(" S01 "));   // stored without the blanks
     ui::key(Qt::Key_Return);
     EXPECT_EQ(ui::focused(), box(&d, "cx_pluname"));
     for (const char *closed : {"cx_kcqty", "cx_csprc", "cx_jhzk", "cx_kctx"})

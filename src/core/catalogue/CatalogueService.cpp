@@ -73,14 +73,14 @@ RecordStore CatalogueService::staffStore() const
     return RecordStore(m_db, QStringLiteral("B07"), QStringLiteral("PSNNO"));
 }
 
-CatalogueService::Deletion CatalogueService::deleteCategory(const QString &code, const QString &name)
+OpResult CatalogueService::deleteCategory(const QString &code, const QString &name)
 {
     return deleteUnlessUsed({u"select 1 from B05 WHERE DPTNAME=:A"}, name,
                             QStringLiteral("你要删除的类别已存在有效商品，删除失败"),
                             QStringLiteral("delete from b03 where dptno=:A"), code, QStringLiteral("类别"));
 }
 
-CatalogueService::Deletion CatalogueService::deleteProduct(const QVariant &productId, const QString &code)
+OpResult CatalogueService::deleteProduct(const QVariant &productId, const QString &code)
 {
     // Members' count balances, then sale lines: either keeps the product.
     return deleteUnlessUsed({u"select 1 from basvipjc WHERE pluid=:A", u"select 1 from posdt WHERE pluid=:A"},
@@ -88,27 +88,26 @@ CatalogueService::Deletion CatalogueService::deleteProduct(const QVariant &produ
                             QStringLiteral("delete from b05 where pluno=:A"), code, QStringLiteral("商品"));
 }
 
-CatalogueService::Deletion CatalogueService::deleteUnlessUsed(std::initializer_list<const char16_t *> uses,
-                                                              const QVariant &key, const QString &refusal,
-                                                              const QString &deleteSql, const QString &code,
-                                                              const QString &kind)
+OpResult CatalogueService::deleteUnlessUsed(std::initializer_list<const char16_t *> uses, const QVariant &key,
+                                            const QString &refusal, const QString &deleteSql, const QString &code,
+                                            const QString &kind)
 {
     // The checks and the deletion in one transaction, so no reference can slip in between.
     Transaction tx(m_db);
     if (!tx.isActive())
-        return {OpResult::failure(deletedText(kind, code, false))};
+        return OpResult::failure(deletedText(kind, code, false));
     for (const char16_t *sql : uses) {
         Query used(m_db, QString::fromUtf16(sql));
         used.bind(QStringLiteral(":A"), key);
         if (used.execFirst())
-            return {OpResult::failure(refusal), true};
+            return OpResult::refusal(refusal);
         if (used.failed())
-            return {OpResult::failure(deletedText(kind, code, false))};
+            return OpResult::failure(deletedText(kind, code, false));
     }
     const OpResult r = deleteByCode(deleteSql, code, kind);
     if (r.ok && !tx.commit())
-        return {OpResult::failure(deletedText(kind, code, false))};
-    return {r};
+        return OpResult::failure(deletedText(kind, code, false));
+    return r;
 }
 
 OpResult CatalogueService::deleteExchangeGoods(const QString &code)

@@ -43,15 +43,10 @@ public:
     RecordStore exchangeGoodsStore() const;   // B04 keyed by PLUNO
     RecordStore staffStore() const;           // B07 keyed by PSNNO
 
-    struct Deletion
-    {
-        OpResult result;
-        bool inUse = false;   // refused because other rows refer to it (shown as "系统提示")
-    };
     // Refused while a product names the category; otherwise every category with the code goes.
-    Deletion deleteCategory(const QString &code, const QString &name);
+    OpResult deleteCategory(const QString &code, const QString &name);
     // Refused while a count balance or a sale line refers to the product.
-    Deletion deleteProduct(const QVariant &productId, const QString &code);
+    OpResult deleteProduct(const QVariant &productId, const QString &code);
     // Exchange goods and staff are deleted whatever refers to them.
     OpResult deleteExchangeGoods(const QString &code);
     OpResult deleteStaff(const QString &code);
@@ -62,7 +57,7 @@ public:
 
 private:
     // Deletes by code unless one of the statements finds a row that uses `key`.
-    Deletion deleteUnlessUsed(std::initializer_list<const char16_t *> uses, const QVariant &key,
+    OpResult deleteUnlessUsed(std::initializer_list<const char16_t *> uses, const QVariant &key,
                               const QString &refusal, const QString &deleteSql, const QString &code,
                               const QString &kind);
     OpResult deleteByCode(const QString &sql, const QString &code, const QString &kind);

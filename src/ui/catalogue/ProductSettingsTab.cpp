@@ -197,14 +197,6 @@ void ProductSettingsTab::filterByCode()
     });
 }
 
-void ProductSettingsTab::report(bool inUse, const QString &message)
-{
-    if (inUse)
-        m_ctx.prompter.notice(this, message);
-    else
-        m_ctx.prompter.information(this, message);
-}
-
 template <class Dialog>
 void ProductSettingsTab::openDialog(Action reload, const DataGrid *editing, const QString &codeField)
 {
@@ -232,10 +224,11 @@ void ProductSettingsTab::deleteCategory()
 {
     if (!m_categories->hasCurrent())
         return;
-    const auto d = CatalogueService(m_ctx.db).deleteCategory(m_categories->currentValue(QStringLiteral("DPTNO")).toString(),
-                                                             m_categories->currentValue(QStringLiteral("DPTNAME")).toString());
-    report(d.inUse, d.result.message);
-    if (d.result.ok)
+    const OpResult r = CatalogueService(m_ctx.db).deleteCategory(
+        m_categories->currentValue(QStringLiteral("DPTNO")).toString(),
+        m_categories->currentValue(QStringLiteral("DPTNAME")).toString());
+    m_ctx.prompter.show(this, r);
+    if (r.ok)
         reloadCategories();
 }
 
@@ -255,7 +248,7 @@ void ProductSettingsTab::deleteExchangeGoods()
         return;
     const OpResult r = CatalogueService(m_ctx.db).deleteExchangeGoods(
         m_exchangeGoods->currentValue(QStringLiteral("PLUNO")).toString());
-    report(false, r.message);
+    m_ctx.prompter.show(this, r);
     if (r.ok)
         reloadExchangeGoods();
 }
@@ -298,9 +291,9 @@ void ProductSettingsTab::deleteProduct()
 {
     if (!m_products->hasCurrent())
         return;
-    const auto d = CatalogueService(m_ctx.db).deleteProduct(m_products->currentValue(QStringLiteral("PLUID")),
-                                                            m_products->currentValue(QStringLiteral("PLUNO")).toString());
-    report(d.inUse, d.result.message);
-    if (d.result.ok)
+    const OpResult r = CatalogueService(m_ctx.db).deleteProduct(m_products->currentValue(QStringLiteral("PLUID")),
+                                                                m_products->currentValue(QStringLiteral("PLUNO")).toString());
+    m_ctx.prompter.show(this, r);
+    if (r.ok)
         reloadProducts();
 }

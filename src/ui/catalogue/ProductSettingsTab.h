@@ -63,8 +63,6 @@ private:
     void openDialog(Action reload, const DataGrid *editing = nullptr, const QString &codeField = {});
     void filterByCategory();
     void filterByCode();
-    // Shows a deletion's result: a refusal by a reference in a "系统提示" box.
-    void report(bool inUse, const QString &message);
 
     UiContext &m_ctx;
     DataGrid *m_categories;

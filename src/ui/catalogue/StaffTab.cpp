@@ -76,7 +76,7 @@ void StaffTab::deleteStaff()
     if (!m_grid->hasCurrent())
         return;
     const OpResult r = CatalogueService(m_ctx.db).deleteStaff(m_grid->currentValue(QStringLiteral("PSNNO")).toString());
-    m_ctx.prompter.information(this, r.message);
+    m_ctx.prompter.show(this, r);
     if (r.ok)
         reload();
 }
