@@ -198,6 +198,9 @@ const RecordSet &DataGrid::recordSet() const
 void DataGrid::setFitToWidth(bool fit)
 {
     m_view->horizontalHeader()->setSectionResizeMode(fit ? QHeaderView::Stretch : QHeaderView::Interactive);
+    // A stretched last section would claim its default width on top of the shared width and
+    // push the columns past the right edge.
+    m_view->horizontalHeader()->setStretchLastSection(!fit);
 }
 
 int DataGrid::rowCount() const

@@ -1,6 +1,8 @@
 #include "WorkspaceTabs.h"
 
 #include "Workspace.h"
+#include "catalogue/ProductSettingsTab.h"
+#include "catalogue/StaffTab.h"
 #include "members/CardSettingsTab.h"
 #include "members/MembersTab.h"
 #include "security/RightsTab.h"
@@ -44,6 +46,8 @@ const QVector<WorkspaceTabDef> &all()
 QWidget *create(WorkspaceTabId id, UiContext &ctx, Workspace &workspace)
 {
     switch (id) {
+    case WorkspaceTabId::ProductSettings: return new ProductSettingsTab(ctx);
+    case WorkspaceTabId::Staff: return new StaffTab(ctx);
     case WorkspaceTabId::Permissions: return new RightsTab(ctx);
     case WorkspaceTabId::CardSettings: return new CardSettingsTab(ctx);
     case WorkspaceTabId::Members: return new MembersTab(ctx, workspace);

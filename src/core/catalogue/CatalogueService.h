@@ -1,0 +1,66 @@
+#pragma once
+
+#include "data/Money.h"
+#include "data/OpResult.h"
+#include "data/RecordSet.h"
+#include "data/RecordStore.h"
+
+class Database;
+
+// One booking of goods received from a supplier or sent back, for one product, with the
+// product's values as the operator saw them.
+struct StockBooking
+{
+    enum class Direction { In, Out };
+
+    Direction direction = Direction::In;
+    QString productCode;       // PLUNO
+    QString productName;       // PLUNAME
+    QString categoryName;      // DPTNAME
+    Money purchasePrice;       // CSPRC
+    Money retailPrice;         // SLPRC
+    double purchaseDiscount = 0;   // JHZK
+    QString quantity;          // as typed: a decimal number, up to four places kept
+    QString remark;
+};
+
+// Categories, products, exchange goods and staff, and the stock movements of products.
+class CatalogueService
+{
+public:
+    explicit CatalogueService(Database &db);
+
+    // Products of this category are services: no stock, no stock movements.
+    static bool isServiceCategory(const QString &categoryName) { return categoryName == u"服务类"; }
+
+    RecordSet categories() const;      // B03
+    RecordSet products() const;        // B05
+    RecordSet exchangeGoods() const;   // B04
+    RecordSet staff() const;           // B07
+
+    RecordStore categoryStore() const;        // B03 keyed by DPTNO
+    RecordStore productStore() const;         // B05 keyed by PLUNO
+    RecordStore exchangeGoodsStore() const;   // B04 keyed by PLUNO
+    RecordStore staffStore() const;           // B07 keyed by PSNNO
+
+    // Refused while a product names the category; otherwise every category with the code goes.
+    OpResult deleteCategory(const QString &code, const QString &name);
+    // Refused while a count balance or a sale line refers to the product.
+    OpResult deleteProduct(const QVariant &productId, const QString &code);
+    // Exchange goods and staff are deleted whatever refers to them.
+    OpResult deleteExchangeGoods(const QString &code);
+    OpResult deleteStaff(const QString &code);
+
+    // Writes the movement row and changes the product's stock together. Stock out negates the
+    // quantity and the amount; there is no check of the sign or of the stock left.
+    OpResult bookStock(const StockBooking &booking, const QString &operatorName);
+
+private:
+    // Deletes by code unless one of the statements finds a row that uses `key`.
+    OpResult deleteUnlessUsed(std::initializer_list<const char16_t *> uses, const QVariant &key,
+                              const QString &refusal, const QString &deleteSql, const QString &code,
+                              const QString &kind);
+    OpResult deleteByCode(const QString &sql, const QString &code, const QString &kind);
+
+    Database &m_db;
+};

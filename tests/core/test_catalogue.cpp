@@ -1,0 +1,357 @@
+#include "TestDatabase.h"
+#include "catalogue/CatalogueService.h"
+#include "catalogue/PinyinInitials.h"
+#include "data/DbTime.h"
+#include "data/Gbk.h"
+#include "data/Query.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QChar None(0x0001);
+
+QString initials(const char *letters)
+{
+    QString s;
+    for (const char *p = letters; *p; ++p)
+        s += *p == '_' ? None : QChar::fromLatin1(*p);
+    return s;
+}
+
+qlonglong addProduct(TestDatabase &t, const QString &code, const QString &category, qlonglong priceUnits = 0,
+                     double stock = 0)
+{
+    Query q(t.db(), QStringLiteral("insert into b05(pluno,pluname,dptname,csprc,slprc,jhzk,kcqty) "
+                                   "values(:A,:B,:C,:D,:E,0.9,:F)"));
+    q.bind(QStringLiteral(":A"), code)
+        .bind(QStringLiteral(":B"), QStringLiteral("商品") + code)
+        .bind(QStringLiteral(":C"), category)
+        .bind(QStringLiteral(":D"), priceUnits)
+        .bind(QStringLiteral(":E"), priceUnits * 2)
+        .bind(QStringLiteral(":F"), stock);
+    EXPECT_TRUE(q.exec()) << q.error().toStdString();
+    return q.lastInsertId().toLongLong();
+}
+
+}
+
+// Initials of single characters taken by their GBK code: every range's ends and the codes
+// where the two tables differ.
+struct CodeCase
+{
+    quint16 code;
+    char product;    // '_' for U+0001
+    char exchange;
+};
+
+void PrintTo(const CodeCase &c, std::ostream *os)
+{
+    *os << std::hex << c.code;
+}
+
+class PinyinByCode : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(PinyinByCode, GivesTheLetterOfItsRange)
+{
+    const CodeCase c = GetParam();
+    QByteArray bytes;
+    bytes.append(char(c.code >> 8)).append(char(c.code & 0xFF));
+    const auto ch = Gbk::decode(bytes);
+    ASSERT_TRUE(ch.has_value());
+    ASSERT_EQ(ch->size(), 1);
+    EXPECT_EQ(PinyinInitials(*ch, PinyinTable::Products), initials(std::string(1, c.product).c_str()));
+    EXPECT_EQ(PinyinInitials(*ch, PinyinTable::ExchangeGoods), initials(std::string(1, c.exchange).c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RangeEnds, PinyinByCode,
+    ::testing::Values(CodeCase{0xB0A0, '_', '_'}, CodeCase{0xB0A1, 'A', 'A'}, CodeCase{0xB0C4, 'A', 'A'},
+                      CodeCase{0xB0C5, 'B', 'B'}, CodeCase{0xB2C0, 'B', 'B'}, CodeCase{0xB2C1, 'C', 'C'},
+                      CodeCase{0xB4ED, 'C', 'C'}, CodeCase{0xB4EE, 'D', 'D'}, CodeCase{0xB6E9, 'D', 'D'},
+                      CodeCase{0xB6EA, 'E', 'E'}, CodeCase{0xB7A1, 'E', 'E'}, CodeCase{0xB7A2, 'F', 'F'},
+                      CodeCase{0xB8C0, 'F', 'F'}, CodeCase{0xB8C1, 'G', 'G'}, CodeCase{0xB9FD, 'G', 'G'},
+                      CodeCase{0xB9FE, 'H', 'H'}, CodeCase{0xBBF6, 'H', 'H'}, CodeCase{0xBBF7, 'J', 'J'},
+                      CodeCase{0xBFA5, 'J', 'J'}, CodeCase{0xBFA6, 'K', 'K'}, CodeCase{0xC0AB, 'K', 'K'},
+                      CodeCase{0xC0AC, 'L', 'L'}, CodeCase{0xC2E7, 'L', 'L'}, CodeCase{0xC2E8, 'M', 'M'},
+                      CodeCase{0xC4C2, 'M', 'M'}, CodeCase{0xC4C3, 'N', 'N'}, CodeCase{0xC5B5, 'N', 'N'},
+                      CodeCase{0xC5B6, 'O', 'O'}, CodeCase{0xC5BD, 'O', 'O'}, CodeCase{0xC5BE, 'P', 'P'},
+                      CodeCase{0xC6D9, 'P', 'P'}, CodeCase{0xC6DA, 'Q', 'Q'}, CodeCase{0xC8BA, 'Q', 'Q'},
+                      CodeCase{0xC8BB, 'R', 'R'}, CodeCase{0xC8F5, 'R', 'R'}, CodeCase{0xC8F6, 'S', 'S'},
+                      CodeCase{0xCBF9, 'S', 'S'}, CodeCase{0xCBFA, 'T', 'T'}, CodeCase{0xCDD9, 'T', 'T'},
+                      CodeCase{0xCDDA, 'W', 'W'}, CodeCase{0xCEF3, 'W', 'W'}, CodeCase{0xCEF4, 'X', 'X'},
+                      CodeCase{0xD188, 'X', 'X'}, CodeCase{0xD189, 'Y', '_'}, CodeCase{0xD1A1, 'Y', '_'},
+                      CodeCase{0xD1B8, 'Y', '_'}, CodeCase{0xD1B9, 'Y', 'Y'}, CodeCase{0xD4D0, 'Y', 'Y'},
+                      CodeCase{0xD4D1, 'Z', 'Z'}, CodeCase{0xD7F9, 'Z', 'Z'}, CodeCase{0xD8A1, '_', '_'},
+                      CodeCase{0xF7FE, '_', '_'}, CodeCase{0x8140, '_', '_'}, CodeCase{0xA3AC, '_', '_'}));
+
+struct TextCase
+{
+    const char *name;
+    const char16_t *text;
+    const char *product;
+    const char *exchange;
+};
+
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PinyinOfText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(PinyinOfText, GivesOneCharacterPerCharacter)
+{
+    const TextCase c = GetParam();
+    const QString text = QString::fromUtf16(c.text);
+    EXPECT_EQ(PinyinInitials(text), initials(c.product));
+    EXPECT_EQ(PinyinInitials(text, PinyinTable::ExchangeGoods), initials(c.exchange));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PinyinOfText,
+    ::testing::Values(TextCase{"empty", u"", "", ""}, TextCase{"member card", u"会员卡", "HYK", "HYK"},
+                      TextCase{"ascii letter and digit", u"A1", "__", "__"},
+                      TextCase{"select differs by table", u"选", "Y", "_"},
+                      TextCase{"mixed", u"Coca可乐 2", "____KL__", "____KL__"},
+                      TextCase{"single byte euro sign", u"€", "_", "_"},
+                      TextCase{"hangul is not in gbk", u"한국", "__", "__"},
+                      TextCase{"surrogate pair counts once", u"会\U0001F600员", "H_Y", "H_Y"},
+                      TextCase{"supplementary ideograph", u"\U00020000卡", "_K", "_K"},
+                      TextCase{"lone high surrogate", u"\xD83D会", "_H", "_H"},
+                      TextCase{"lone low surrogate at the end", u"会\xDE00", "H_", "H_"}));
+
+TEST(Catalogue, CategoryDeletionIsRefusedWhileAProductNamesIt)
+{
+    TestDatabase t;
+    CatalogueService s(t.db());
+    t.exec(QStringLiteral("insert into b03(dptno,dptname) values('02','饮料'),('02','饮料旧'),('03','零食')"));
+    const qlonglong cola = addProduct(t, QStringLiteral("P1"), QStringLiteral("饮料"));
+
+    const OpResult refused = s.deleteCategory(QStringLiteral("02"), QStringLiteral("饮料"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.notice);
+    EXPECT_EQ(refused.message, QStringLiteral("你要删除的类别已存在有效商品，删除失败"));
+    EXPECT_EQ(t.count(QStringLiteral("b03")), 4);
+
+    t.exec(QStringLiteral("delete from b05 where pluid=%1").arg(cola));
+    const OpResult done = s.deleteCategory(QStringLiteral("02"), QStringLiteral("饮料"));
+    EXPECT_TRUE(done.ok);
+    EXPECT_FALSE(done.notice);
+    EXPECT_EQ(done.message, QStringLiteral("类别编码为【02】删除成功！"));
+    // Every category under the code goes; the others stay.
+    EXPECT_EQ(t.count(QStringLiteral("b03"), QStringLiteral("dptno='02'")), 0);
+    EXPECT_EQ(t.count(QStringLiteral("b03")), 2);
+}
+
+struct ProductRefCase
+{
+    const char *name;
+    const char *reference;   // statement with %1 for the product id; empty for none
+    bool deleted;
+};
+
+void PrintTo(const ProductRefCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ProductDeletion : public ::testing::TestWithParam<ProductRefCase> {};
+
+TEST_P(ProductDeletion, IsRefusedWhileACountBalanceOrASaleLineRefersToIt)
+{
+    const ProductRefCase c = GetParam();
+    TestDatabase t;
+    CatalogueService s(t.db());
+    const qlonglong id = addProduct(t, QStringLiteral("P7"), QStringLiteral("服务类"));
+    const qlonglong other = addProduct(t, QStringLiteral("P8"), QStringLiteral("服务类"));
+    // A reference to another product never keeps this one.
+    t.exec(QStringLiteral("insert into posdt(uid,pluid,sno,qty) values('202401010001',%1,1,1)").arg(other));
+    if (*c.reference)
+        t.exec(QString::fromUtf8(c.reference).arg(id));
+
+    const OpResult d = s.deleteProduct(id, QStringLiteral("P7"));
+    EXPECT_EQ(d.ok, c.deleted);
+    EXPECT_EQ(d.notice, !c.deleted);
+    EXPECT_EQ(d.message, c.deleted ? QStringLiteral("商品编码为【P7】删除成功！")
+                                          : QStringLiteral("你要删除的商品已存在记次项目，删除失败"));
+    EXPECT_EQ(t.count(QStringLiteral("b05"), QStringLiteral("pluid=%1").arg(id)), c.deleted ? 0 : 1);
+    EXPECT_EQ(t.count(QStringLiteral("b05"), QStringLiteral("pluid=%1").arg(other)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProductDeletion,
+    ::testing::Values(ProductRefCase{"unreferenced", "", true},
+                      ProductRefCase{"count balance", "insert into basvipjc(vipid,pluid,num) values(1,%1,3)", false},
+                      ProductRefCase{"sale line", "insert into posdt(uid,pluid,sno,qty) values('202401010002',%1,1,2)",
+                                     false}));
+
+TEST(Catalogue, ExchangeGoodsAndStaffAreDeletedWhateverRefersToThem)
+{
+    TestDatabase t;
+    CatalogueService s(t.db());
+    t.exec(QStringLiteral("insert into b04(pluno,pluname) values('D1','毛巾')"));
+    const int goods = t.scalar(QStringLiteral("select pluid from b04")).toInt();
+    t.exec(QStringLiteral("insert into basvipuse(vipid,pluid,qty,typ) values(1,%1,1,0)").arg(goods));
+    t.exec(QStringLiteral("insert into b07(psnno,psnname) values('S1','小王')"));
+    const int staff = t.scalar(QStringLiteral("select uid from b07")).toInt();
+    t.exec(QStringLiteral("insert into postc(uid,pluid,sno,tcpsn) values('202401010001',1,1,%1)").arg(staff));
+
+    const OpResult g = s.deleteExchangeGoods(QStringLiteral("D1"));
+    EXPECT_TRUE(g.ok);
+    EXPECT_EQ(g.message, QStringLiteral("兑换商品编码为【D1】删除成功！"));
+    const OpResult p = s.deleteStaff(QStringLiteral("S1"));
+    EXPECT_TRUE(p.ok);
+    EXPECT_EQ(p.message, QStringLiteral("员工编码为【S1】删除成功！"));
+    EXPECT_EQ(t.count(QStringLiteral("b04")), 0);
+    EXPECT_EQ(t.count(QStringLiteral("b07")), 0);
+    // Their history stays.
+    EXPECT_EQ(t.count(QStringLiteral("basvipuse")), 1);
+    EXPECT_EQ(t.count(QStringLiteral("postc")), 1);
+}
+
+struct BookingCase
+{
+    const char *name;
+    StockBooking::Direction direction;
+    const char *quantity;
+    qlonglong priceUnits;
+    double stockBefore;
+    double qty;
+    qlonglong amountUnits;
+    double stockAfter;
+};
+
+void PrintTo(const BookingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StockBookingOk : public ::testing::TestWithParam<BookingCase> {};
+
+TEST_P(StockBookingOk, WritesTheMovementAndChangesTheStock)
+{
+    const BookingCase c = GetParam();
+    TestDatabase t;
+    t.exec(QStringLiteral("insert into b03(dptno,dptname) values('02','饮料')"));
+    addProduct(t, QStringLiteral("P1"), QStringLiteral("饮料"), c.priceUnits, c.stockBefore);
+    StockBooking b;
+    b.direction = c.direction;
+    b.productCode = QStringLiteral("P1");
+    b.productName = QStringLiteral("可乐");
+    b.categoryName = QStringLiteral("饮料");
+    b.purchasePrice = Money::fromUnits(c.priceUnits);
+    b.retailPrice = Money::fromUnits(c.priceUnits * 2);
+    b.purchaseDiscount = 0.9;
+    b.quantity = QString::fromUtf8(c.quantity);
+    b.remark = QStringLiteral("供应商甲");
+    const QDateTime before = DbTime::now();
+
+    const OpResult r = CatalogueService(t.db()).bookStock(b, QStringLiteral("收银员"));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.message, QStringLiteral("进货成功！"));
+    // Exactly: four places are kept, nothing drifts.
+    EXPECT_EQ(t.scalar(QStringLiteral("select kcqty from b05 where pluno='P1'")).toDouble(), c.stockAfter);
+    Query row(t.db(), QStringLiteral("select docdat,pluno,pluname,csprc,slprc,qty,csamt,dptname,zkl,lrpsn,dsc from b06"));
+    ASSERT_TRUE(row.execFirst());
+    const QDateTime at = DbTime::fromStored(row.value(0));
+    EXPECT_GE(at, before.addMSecs(-1));
+    EXPECT_LE(at, DbTime::now());
+    EXPECT_EQ(row.value(1).toString(), QStringLiteral("P1"));
+    EXPECT_EQ(row.value(2).toString(), QStringLiteral("可乐"));
+    EXPECT_EQ(row.value(3).toLongLong(), c.priceUnits);
+    EXPECT_EQ(row.value(4).toLongLong(), c.priceUnits * 2);
+    EXPECT_DOUBLE_EQ(row.value(5).toDouble(), c.qty);
+    EXPECT_EQ(row.value(6).toLongLong(), c.amountUnits);
+    EXPECT_EQ(row.value(7).toString(), QStringLiteral("饮料"));
+    EXPECT_DOUBLE_EQ(row.value(8).toDouble(), 0.9);
+    EXPECT_EQ(row.value(9).toString(), QStringLiteral("收银员"));
+    EXPECT_EQ(row.value(10).toString(), QStringLiteral("供应商甲"));
+    EXPECT_FALSE(row.next());
+}
+
+using D = StockBooking::Direction;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StockBookingOk,
+    ::testing::Values(BookingCase{"in", D::In, "5", 35000, 10, 5, 175000, 15},
+                      BookingCase{"out", D::Out, "5", 35000, 10, -5, -175000, 5},
+                      BookingCase{"fraction rounds the amount half away from zero", D::In, "1.25", 33333, 0, 1.25,
+                                  41666, 1.25},
+                      BookingCase{"fraction out", D::Out, " 0.5 ", 33333, 2, -0.5, -16667, 1.5},
+                      BookingCase{"out beyond the stock", D::Out, "3", 10000, 1, -3, -30000, -2},
+                      BookingCase{"negative quantity is booked as typed", D::In, "-2", 10000, 1, -2, -20000, -1},
+                      BookingCase{"tenths add up without drift", D::In, "0.1", 10000, 0.2, 0.1, 1000, 0.3}));
+
+TEST(Catalogue, StockBookingRefusalsWriteNothing)
+{
+    TestDatabase t;
+    CatalogueService s(t.db());
+    addProduct(t, QStringLiteral("P1"), QStringLiteral("饮料"), 10000, 10);
+    addProduct(t, QStringLiteral("S1"), QStringLiteral("服务类"), 10000, 0);
+    struct Case
+    {
+        const char *code;
+        const char *category;
+        const char *quantity;
+        QString message;
+    };
+    const Case cases[] = {
+        {"S1", "服务类", "5", QStringLiteral("服务类商品不允许进货")},
+        {"P1", "饮料", "", QStringLiteral("请录入进货数量")},
+        {"P1", "饮料", "  ", QStringLiteral("请录入进货数量")},
+        {"P1", "饮料", "abc", QStringLiteral("进货数量“abc”不是有效的数字")},
+        {"P1", "饮料", "1e3", QStringLiteral("进货数量“1e3”不是有效的数字")},
+        {"P1", "饮料", "-", QStringLiteral("进货数量“-”不是有效的数字")},
+        // A product deleted meanwhile: the movement is not kept either.
+        {"GONE", "饮料", "5", QStringLiteral("商品编码为【GONE】的商品不存在")},
+    };
+    for (const Case &c : cases) {
+        StockBooking b;
+        b.productCode = QString::fromUtf8(c.code);
+        b.categoryName = QString::fromUtf8(c.category);
+        b.purchasePrice = Money::fromYuan(1);
+        b.quantity = QString::fromUtf8(c.quantity);
+        const OpResult r = s.bookStock(b, QStringLiteral("收银员"));
+        EXPECT_FALSE(r.ok) << c.quantity;
+        EXPECT_EQ(r.message, c.message) << c.quantity;
+    }
+    EXPECT_EQ(t.count(QStringLiteral("b06")), 0);
+    EXPECT_DOUBLE_EQ(t.scalar(QStringLiteral("select kcqty from b05 where pluno='P1'")).toDouble(), 10);
+}
+
+// Each dialog finds its record by its own code column, whatever the case of the letters.
+TEST(Catalogue, StoresFindRecordsByTheirCode)
+{
+    TestDatabase t;
+    CatalogueService s(t.db());
+    t.exec(QStringLiteral("insert into b03(dptno,dptname) values('AB1','饮料')"));
+    t.exec(QStringLiteral("insert into b04(pluno,pluname) values('AB1','毛巾')"));
+    t.exec(QStringLiteral("insert into b05(pluno,pluname) values('AB1','可乐')"));
+    t.exec(QStringLiteral("insert into b07(psnno,psnname) values('AB1','小王')"));
+    const std::pair<RecordStore, const char16_t *> stores[] = {
+        {s.categoryStore(), u"饮料"}, {s.exchangeGoodsStore(), u"毛巾"}, {s.productStore(), u"可乐"}, {s.staffStore(), u"小王"}};
+    for (const auto &[store, name] : stores) {
+        const RecordStore::Lookup found = store.findByCode(QStringLiteral("ab1"));
+        ASSERT_TRUE(found.ok) << store.table().name.toStdString();
+        ASSERT_TRUE(found.record.has_value()) << store.table().name.toStdString();
+        EXPECT_FALSE(found.record->isNew());
+        EXPECT_TRUE(found.record->columns().contains(store.codeColumn()));
+        const QString nameColumn = store.table().name == u"B03"   ? QStringLiteral("DPTNAME")
+                                   : store.table().name == u"B07" ? QStringLiteral("PSNNAME")
+                                                                  : QStringLiteral("PLUNAME");
+        EXPECT_EQ(found.record->text(nameColumn), QString::fromUtf16(name));
+        EXPECT_FALSE(store.findByCode(QStringLiteral("AB")).record.has_value());
+    }
+    // The service category of a new database is there to be found.
+    const auto service = s.categoryStore().findByCode(QStringLiteral("01"));
+    ASSERT_TRUE(service.record.has_value());
+    EXPECT_TRUE(CatalogueService::isServiceCategory(service.record->text(QStringLiteral("DPTNAME"))));
+}
+
+TEST(Catalogue, ServiceCategoryIsRecognisedByItsExactName)
+{
+    EXPECT_TRUE(CatalogueService::isServiceCategory(QStringLiteral("服务类")));
+    EXPECT_FALSE(CatalogueService::isServiceCategory(QStringLiteral("服务类 ")));
+    EXPECT_FALSE(CatalogueService::isServiceCategory(QStringLiteral("服务")));
+    EXPECT_FALSE(CatalogueService::isServiceCategory(QString()));
+}
