@@ -192,7 +192,7 @@ TEST(Counter, LookupFindsActiveMembersWithAGradeByPrefix)
 struct PayCase
 {
     const char *name;
-    SaleAmounts amounts;
+    Payment payment;
     qint64 balanceAfter;   // yuan
     qint64 totalAfter;     // yuan × 10000 units
 };
@@ -201,11 +201,11 @@ TEST(SalePosting, EachWayOfPayingWritesItsAmounts)
 {
     const Money total = *Money::parse(QStringLiteral("37.5"));
     const PayCase cases[] = {
-        {"stored value", {Money(), total, Money(), Money(), Money(), Money()}, 625000, 375000},
-        {"cash 50", {total, Money(), Money(), Money(), Money(), *Money::parse(QStringLiteral("12.5"))}, 1000000, 375000},
-        {"card", {Money(), Money(), total, Money(), Money(), Money()}, 1000000, 375000},
-        {"voucher 50", {Money(), Money(), Money(), total, *Money::parse(QStringLiteral("12.5")), Money()}, 1000000, 375000},
-        {"combined", {Money::fromYuan(10), *Money::parse(QStringLiteral("27.5")), Money(), Money(), Money(), Money()}, 725000, 375000},
+        {"stored value", Payment::byStoredValue(total), 625000, 375000},
+        {"cash 50", Payment::byCash(total, Money::fromYuan(50)), 1000000, 375000},
+        {"card", Payment::byCreditCard(total), 1000000, 375000},
+        {"voucher 50", Payment::byVoucher(total, Money::fromYuan(50)), 1000000, 375000},
+        {"combined", Payment::combined({*Money::parse(QStringLiteral("27.5")), Money::fromYuan(10), Money(), Money()}), 725000, 375000},
     };
     for (const PayCase &c : cases) {
         PostingFixture f;
@@ -213,18 +213,18 @@ TEST(SalePosting, EachWayOfPayingWritesItsAmounts)
         const qlonglong p = addProduct(f.t, QStringLiteral("A"), QStringLiteral("饮料"), "37.5");
         add(f.cart, p);
         const SaleHeader h = f.header(vip, "100");
-        const auto out = f.posting().post(h, c.amounts);
+        const auto out = f.posting().post(h, c.payment);
         ASSERT_TRUE(out.result.ok) << c.name << out.result.message.toStdString();
         Query row(f.t.db(), QStringLiteral("select vipid,xjamt,vipamt,xykamt,lqamt,ysamt,zlamt,valid,dsc,cno,docdat from posbf where uid=:A"));
         row.bind(QStringLiteral(":A"), h.tradeNo);
         ASSERT_TRUE(row.execFirst()) << c.name;
         EXPECT_EQ(row.value(0).toLongLong(), vip);
-        EXPECT_EQ(row.value(1).toLongLong(), c.amounts.cash.units()) << c.name;
-        EXPECT_EQ(row.value(2).toLongLong(), c.amounts.stored.units()) << c.name;
-        EXPECT_EQ(row.value(3).toLongLong(), c.amounts.card.units()) << c.name;
-        EXPECT_EQ(row.value(4).toLongLong(), c.amounts.voucher.units()) << c.name;
-        EXPECT_EQ(row.value(5).toLongLong(), c.amounts.gain.units()) << c.name;
-        EXPECT_EQ(row.value(6).toLongLong(), c.amounts.change.units()) << c.name;
+        EXPECT_EQ(row.value(1).toLongLong(), c.payment.cash.units()) << c.name;
+        EXPECT_EQ(row.value(2).toLongLong(), c.payment.storedValue.units()) << c.name;
+        EXPECT_EQ(row.value(3).toLongLong(), c.payment.creditCard.units()) << c.name;
+        EXPECT_EQ(row.value(4).toLongLong(), c.payment.voucher.units()) << c.name;
+        EXPECT_EQ(row.value(5).toLongLong(), c.payment.voucherGain.units()) << c.name;
+        EXPECT_EQ(row.value(6).toLongLong(), c.payment.change.units()) << c.name;
         EXPECT_EQ(row.value(7).toInt(), 1);
         EXPECT_EQ(row.value(8).toString(), QStringLiteral("备注"));
         EXPECT_EQ(row.value(9).toString(), QStringLiteral("收银员"));
@@ -244,11 +244,11 @@ TEST(SalePosting, LowBalanceWarning)
     f.settings.lowBalanceWarning = 1;
     const qlonglong vip = addMember(f.t, QStringLiteral("1"), "100");
     add(f.cart, addProduct(f.t, QStringLiteral("A"), QStringLiteral("饮料"), "100"));
-    const auto out = f.posting().post(f.header(vip, "100"), {Money(), Money::fromYuan(100)});
+    const auto out = f.posting().post(f.header(vip, "100"), Payment::byStoredValue(Money::fromYuan(100)));
     EXPECT_EQ(out.warning, QStringLiteral("会员卡余额不多，请尽快充值"));
     EXPECT_EQ(f.t.scalar(QStringLiteral("select knamt from basvip")).toLongLong(), 0);
     add(f.cart, addProduct(f.t, QStringLiteral("B"), QStringLiteral("饮料"), "5"));
-    EXPECT_TRUE(f.posting().post(f.header(vip, "0"), {Money::fromYuan(5)}).warning.isEmpty());   // no stored value used
+    EXPECT_TRUE(f.posting().post(f.header(vip, "0"), Payment::byCash(Money::fromYuan(5), Money::fromYuan(5))).warning.isEmpty());
 }
 
 TEST(SalePosting, PointsAreTruncatedOnTheSaleTotal)
@@ -267,7 +267,7 @@ TEST(SalePosting, PointsAreTruncatedOnTheSaleTotal)
         int n = 0;
         for (const auto &[price, factor] : c.lines)
             add(f.cart, addProduct(f.t, QString::number(++n), QStringLiteral("饮料"), price, 0, factor));
-        const auto out = f.posting().post(f.header(vip), {f.cart.CartTotal()});
+        const auto out = f.posting().post(f.header(vip), Payment::byCreditCard(f.cart.CartTotal()));
         ASSERT_TRUE(out.result.ok);
         EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select hyjf from basvip")).toDouble(), c.points);
     }
@@ -282,7 +282,7 @@ TEST(SalePosting, WalkInStockAndServices)
     add(f.cart, goods, 1);
     add(f.cart, goods, 2);
     add(f.cart, service, 1);
-    const auto out = f.posting().post(f.header(0), {Money::fromYuan(34)});
+    const auto out = f.posting().post(f.header(0), Payment::byCash(Money::fromYuan(34), Money::fromYuan(34)));
     ASSERT_TRUE(out.result.ok);
     EXPECT_EQ(f.t.scalar(QStringLiteral("select vipid from posbf")).toInt(), -1);
     EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select kcqty from b05 where pluid=%1").arg(goods)).toDouble(), -2.0);
@@ -299,7 +299,7 @@ TEST(SalePosting, AFailurePartWayLeavesNoTrace)
     add(f.cart, p);
     f.t.exec(QStringLiteral("insert into tmppos2(pluid,sno,psnid,tcfs,tcamt) values(%1,1,1,'提成按金额',1)").arg(p));
     f.t.exec(QStringLiteral("create trigger boom before insert on postc begin select raise(abort,'磁盘已满'); end"));
-    const auto out = f.posting().post(f.header(vip, "100"), {Money(), Money::fromYuan(10)});
+    const auto out = f.posting().post(f.header(vip, "100"), Payment::byStoredValue(Money::fromYuan(10)));
     EXPECT_FALSE(out.result.ok);
     EXPECT_EQ(out.result.message, QStringLiteral("错误原因：磁盘已满"));
     EXPECT_EQ(f.t.count(QStringLiteral("posbf")) + f.t.count(QStringLiteral("posdt")), 0);

@@ -46,6 +46,17 @@ TEST(Schema, NumbersDefaultToZeroAndTextComparesCaseInsensitively)
     EXPECT_EQ(t.scalar(QStringLiteral("select count(*) from basvip where isstop=0 and isgs=0")).toInt(), 1);
 }
 
+TEST(Schema, ChangedRowsAreCounted)
+{
+    TestDatabase t;
+    t.exec(QStringLiteral("insert into BASVIP(VIPNO) values('1')"));
+    t.exec(QStringLiteral("insert into BASVIP(VIPNO) values('2')"));
+    Query q(t.db(), QStringLiteral("update basvip set isgs=1 where vipno<>:A"));
+    q.bind(QStringLiteral(":A"), QStringLiteral("x"));
+    ASSERT_TRUE(q.exec());
+    EXPECT_EQ(q.numRowsAffected(), 2);
+}
+
 TEST(Schema, IdsOfDeletedRowsAreNeverReused)
 {
     TestDatabase t;

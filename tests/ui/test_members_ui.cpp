@@ -290,6 +290,14 @@ TEST(CardSettings, GradeAndSchemeRules)
     EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select fwzk from b01 where djno='01'")).toDouble(), 0.8);
     EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select spzk from b01 where djno='01'")).toDouble(), 1.2);
 
+    // A rate with more places than the box shows survives saving the grade again.
+    f.t.exec(QStringLiteral("update b01 set spzk=0.125 where djno='01'"));
+    GradeDialog again(f.ctx);
+    again.prepareEdit(QStringLiteral("01"));
+    EXPECT_EQ(ui::find<NumberEdit>(&again, QStringLiteral("ed_spzk"))->text(), QStringLiteral("0.125"));
+    EXPECT_TRUE(again.save());
+    EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select spzk from b01 where djno='01'")).toDouble(), 0.125);
+
     SchemeDialog scheme(f.ctx);
     scheme.prepareNew();
     scheme.codeEdit()->setText(QStringLiteral("02"));

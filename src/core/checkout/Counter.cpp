@@ -21,7 +21,6 @@ CounterMember CounterMember::fromRow(const RecordSet &rows, int row)
     m.serviceRate = v("FWZK").toDouble();
     m.goodsRate = v("SPZK").toDouble();
     m.points = v("HYJF").toDouble();
-    m.password = v("PWD").toString();
     return m;
 }
 
@@ -30,7 +29,7 @@ CounterService::CounterService(Database &db) : m_db(db) {}
 RecordSet CounterService::lookup(const QString &text) const
 {
     Query q(m_db, QStringLiteral(
-        "select vipid,vipno,vipname,hydj,yhfs,knamt,ljamt,ljnum,isstop,tel,addr,dsc1,fwzk,spzk,hyjf,pwd"
+        "select vipid,vipno,vipname,hydj,yhfs,knamt,ljamt,ljnum,isstop,tel,addr,dsc1,fwzk,spzk,hyjf"
         " from basvip a,b01 b where a.hydj=b.djname and a.isstop=0"
         " and ((vipno like :A || '%') or (vipname like :B || '%')) order by vipno"));
     q.bind(QStringLiteral(":A"), text.trimmed()).bind(QStringLiteral(":B"), text.trimmed());

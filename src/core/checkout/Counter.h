@@ -23,7 +23,6 @@ struct CounterMember
     double serviceRate = 1;
     double goodsRate = 1;
     double points = 0;
-    QString password;       // the stored card password (a hash, or empty for none)
 
     bool present() const { return !vipNo.trimmed().isEmpty(); }
     static CounterMember fromRow(const RecordSet &rows, int row);
@@ -35,7 +34,8 @@ class CounterService
 public:
     explicit CounterService(Database &db);
 
-    // Active members whose card number or name begins with the text (the operator's % and _ are
+    // Active members whose card number or name begins with the text (never their passwords,
+    // which the password gate reads when it needs them) (the operator's % and _ are
     // wildcards), with their grade's two rates. Stopped members and members whose grade is not
     // in the grade table are never found.
     RecordSet lookup(const QString &text) const;

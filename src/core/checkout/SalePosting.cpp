@@ -33,7 +33,7 @@ double SalePosting::cartPoints() const
     return double(sum >= 0 ? std::floor(sum + eps) : -std::floor(-sum + eps));
 }
 
-SalePosting::Outcome SalePosting::post(const SaleHeader &h, const SaleAmounts &a, bool retrievedOrder)
+SalePosting::Outcome SalePosting::post(const SaleHeader &h, const Payment &a, bool retrievedOrder)
 {
     Outcome out;
     const auto fail = [&](const QString &message) {
@@ -61,18 +61,18 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const SaleAmounts &a
         .bind(QStringLiteral(":C"), h.date)
         .bind(QStringLiteral(":D"), h.vipId == 0 ? -1LL : h.vipId)
         .bind(QStringLiteral(":E"), a.cash)
-        .bind(QStringLiteral(":F"), a.stored)
-        .bind(QStringLiteral(":G"), a.card)
+        .bind(QStringLiteral(":F"), a.storedValue)
+        .bind(QStringLiteral(":G"), a.creditCard)
         .bind(QStringLiteral(":H"), true)
         .bind(QStringLiteral(":I"), h.remark)
         .bind(QStringLiteral(":J"), a.voucher)
-        .bind(QStringLiteral(":K"), a.gain)
+        .bind(QStringLiteral(":K"), a.voucherGain)
         .bind(QStringLiteral(":L"), a.change);
     if (!run(header))
         return fail(Sql::reason(header.error()));
 
     Query member(m_db, QStringLiteral("update basvip set knamt=knamt-:A,LJNUM=LJNUM+1,LJAMT=LJAMT+:B WHERE VIPID=:C"));
-    member.bind(QStringLiteral(":A"), a.stored).bind(QStringLiteral(":B"), a.paid()).bind(QStringLiteral(":C"), h.vipId);
+    member.bind(QStringLiteral(":A"), a.storedValue).bind(QStringLiteral(":B"), a.paidTotal()).bind(QStringLiteral(":C"), h.vipId);
     if (!run(member))
         return fail(Sql::reason(member.error()));
 
@@ -131,7 +131,8 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const SaleAmounts &a
         if (!TradeNo::AdvanceTradeNo(m_iniPath, &error))
             out.result.message = Sql::reason(QStringLiteral("交易序号无法写入设置文件：") + error);
     }
-    if (m_settings.lowBalanceWarning == 1 && !a.stored.isZero() && h.balanceShown - a.stored <= m_settings.lowBalanceLimit)
+    if (m_settings.lowBalanceWarning == 1 && !a.storedValue.isZero()
+        && h.balanceShown - a.storedValue <= m_settings.lowBalanceLimit)
         out.warning = QStringLiteral("会员卡余额不多，请尽快充值");
     out.result.ok = true;
     return out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Payment.h"
 #include "data/Money.h"
 #include "data/OpResult.h"
 
@@ -7,18 +8,6 @@
 
 class Database;
 struct AppSettings;
-
-// The money of one sale as it is written into its header.
-struct SaleAmounts
-{
-    Money cash;      // XJAMT: the amount due paid in cash, not the amount tendered
-    Money stored;    // VIPAMT: from the card's stored value
-    Money card;      // XYKAMT: bank or credit card
-    Money voucher;   // LQAMT
-    Money gain;      // YSAMT: the part of a voucher above the amount due
-    Money change;    // ZLAMT
-    Money paid() const { return cash + stored + card + voucher; }
-};
 
 struct SaleHeader
 {
@@ -46,7 +35,7 @@ public:
     };
     // retrievedOrder: the sale is a parked order being paid; its stored rows are replaced and
     // its number is not used up again.
-    Outcome post(const SaleHeader &header, const SaleAmounts &amounts, bool retrievedOrder = false);
+    Outcome post(const SaleHeader &header, const Payment &payment, bool retrievedOrder = false);
 
     // The points a cart earns: each line's amount divided by its product's points factor (0
     // earns nothing), summed, whole unless decimal points are on (truncated on the total).

@@ -50,6 +50,7 @@ bool Query::exec()
     // A statement without rows is done; finishing it at once keeps it from holding the
     // transaction open.
     m_lastInsertId = m_q.lastInsertId();
+    m_rowsAffected = m_q.numRowsAffected();
     if (!m_q.isSelect())
         m_q.finish();
     return true;

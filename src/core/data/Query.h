@@ -38,7 +38,7 @@ public:
     QVariant value(const QString &column) const { return m_q.value(column); }
     // exec(), then true when a first row exists (positioned on it).
     bool execFirst();
-    qint64 numRowsAffected() const { return m_q.numRowsAffected(); }
+    qint64 numRowsAffected() const { return m_rowsAffected; }
     QVariant lastInsertId() const { return m_lastInsertId; }
 
     bool failed() const { return m_failed; }
@@ -52,6 +52,7 @@ private:
     bool m_failed = false;
     QString m_error;
     QVariant m_lastInsertId;
+    qint64 m_rowsAffected = -1;
 };
 
 namespace Sql {

@@ -3,6 +3,7 @@
 #include "Workspace.h"
 #include "catalogue/ProductSettingsTab.h"
 #include "catalogue/StaffTab.h"
+#include "checkout/CounterTab.h"
 #include "members/CardSettingsTab.h"
 #include "members/MembersTab.h"
 #include "security/RightsTab.h"
@@ -53,6 +54,7 @@ QWidget *create(WorkspaceTabId id, UiContext &ctx, Workspace &workspace)
     case WorkspaceTabId::Members: return new MembersTab(ctx, workspace);
     case WorkspaceTabId::MultiLevelQuery: return new MultiLevelQueryTab;
     case WorkspaceTabId::MemberQuery: return new MemberQueryTab(ctx);
+    case WorkspaceTabId::Counter: return new CounterTab(ctx, workspace);
     default: return nullptr;
     }
 }

@@ -1,0 +1,248 @@
+#include "CounterTab.h"
+
+#include "MemberPickDialog.h"
+#include "SaleDialog.h"
+#include "common/ActionButton.h"
+#include "common/DataGrid.h"
+#include "members/MemberDialog.h"
+#include "members/MemberPasswordDialog.h"
+#include "members/MemberService.h"
+#include "security/SecurityService.h"
+#include "shell/KeyboardFilter.h"
+#include "shell/Workspace.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+CounterTab::CounterTab(UiContext &ctx, Workspace &workspace, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_workspace(workspace)
+{
+    setObjectName(QStringLiteral("tab_counter"));
+    auto *v = new QVBoxLayout(this);
+
+    auto *top = new QHBoxLayout;
+    auto *query = new QGroupBox(QStringLiteral("查询条件"), this);
+    auto *ql = new QGridLayout(query);
+    ql->addWidget(new QLabel(QStringLiteral("请输入会员卡号或姓名"), query), 0, 0, 1, 3);
+    m_search = new QLineEdit(query);
+    m_search->setObjectName(QStringLiteral("cx_salvipno"));
+    m_search->setMinimumHeight(34);
+    m_search->setStyleSheet(QStringLiteral("font-size: 16px;"));
+    KeyboardFilter::keepFocusOnEnter(m_search);
+    ql->addWidget(m_search, 1, 0, 1, 3);
+    auto *find = new ActionButton(workspace.action(QStringLiteral("vipquery")), QStringLiteral("cxButton51"), query);
+    auto *clear = new ActionButton(workspace.action(QStringLiteral("vipclear")), QStringLiteral("btn_vipclear"), query);
+    auto *add = new ActionButton(workspace.action(QStringLiteral("VIPADD")), QStringLiteral("btn_VIPADD"), query);
+    ql->addWidget(find, 2, 0);
+    ql->addWidget(clear, 2, 1);
+    ql->addWidget(add, 2, 2);
+    m_queryButton = find;
+    query->setFixedWidth(380);
+    top->addWidget(query);
+
+    auto *panel = new QGroupBox(QStringLiteral("会员信息"), this);
+    auto *pl = new QGridLayout(panel);
+    const char16_t *captions[] = {u"会员卡号", u"会员姓名", u"会员等级", u"优惠方式", u"卡内余额",
+                                  u"累计消费", u"消费总次数", u"会员卡状态", u"会员电话", u"联系地址",
+                                  u"其他信息", u"服务类打折率", u"商品类打折率"};
+    const char *names[] = {"ed_vipno", "ed_vipname", "ed_hydj", "ed_yhfs", "ed_knamt", "ed_ljamt", "ed_ljnum",
+                           "ed_isstop", "ed_tel", "ed_addr", "ed_dsc1", "ed_fwzk", "ed_spzk"};
+    for (int i = 0; i < 13; ++i) {
+        m_panel[i] = new QLineEdit(panel);
+        m_panel[i]->setObjectName(QString::fromLatin1(names[i]));
+        m_panel[i]->setReadOnly(true);
+        m_panel[i]->setFocusPolicy(Qt::NoFocus);
+        if (i == 4 || i == 5 || i == 11 || i == 12)
+            m_panel[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *label = new QLabel(QString::fromUtf16(captions[i]), panel);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        pl->addWidget(label, i / 3, (i % 3) * 2);
+        pl->addWidget(m_panel[i], i / 3, (i % 3) * 2 + 1);
+    }
+    top->addWidget(panel, 1);
+    v->addLayout(top);
+
+    auto *row = new QHBoxLayout;
+    const char16_t *commands[] = {u"ADDSAL", u"ADDSALJC", u"VIPDHSP", u"VIPQD"};
+    for (const char16_t *c : commands) {
+        auto *b = new ActionButton(workspace.action(QString::fromUtf16(c)), QStringLiteral("btn_") + QString::fromUtf16(c), this);
+        b->setMinimumSize(140, 44);
+        b->setStyleSheet(QStringLiteral("font-size: 15px;"));
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+    auto *pointsCaption = new QLabel(QStringLiteral("积分为："), this);
+    pointsCaption->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: #c62828;"));
+    m_points = new QLabel(this);
+    m_points->setObjectName(QStringLiteral("lbl_points"));
+    m_points->setMinimumWidth(160);
+    m_points->setStyleSheet(QStringLiteral("font-size: 30px; font-weight: bold; color: #c62828;"));
+    row->addWidget(pointsCaption);
+    row->addWidget(m_points);
+    v->addLayout(row);
+
+    auto *history = new QGroupBox(QStringLiteral("会员消费信息详细列表"), this);
+    auto *hl = new QHBoxLayout(history);
+    auto *split = new QSplitter(Qt::Horizontal, history);
+    m_sales = new DataGrid(QStringLiteral("cg_salbf"), split);
+    m_sales->setColumns({GridColumn::text(QStringLiteral("收银员"), QStringLiteral("CNO")),
+                         GridColumn::dateTime(QStringLiteral("消费时间"), QStringLiteral("DOCDAT")).count(),
+                         GridColumn::integer(QStringLiteral("消费次数"), QStringLiteral("XFNUM")).sum(),
+                         GridColumn::money(QStringLiteral("现金消费"), QStringLiteral("XJAMT")).sum(),
+                         GridColumn::money(QStringLiteral("储值卡金额"), QStringLiteral("VIPAMT")).sum(),
+                         GridColumn::money(QStringLiteral("信用卡消费"), QStringLiteral("XYKAMT")).sum(),
+                         GridColumn::text(QStringLiteral("销售描述"), QStringLiteral("DSC")),
+                         GridColumn::text(QString(), QStringLiteral("UID")).hide()});
+    m_lines = new DataGrid(QStringLiteral("cg_saldt"), split);
+    m_lines->setColumns({GridColumn::text(QStringLiteral("商品编码"), QStringLiteral("PLUNO")),
+                         GridColumn::text(QStringLiteral("商品名称"), QStringLiteral("PLUNAME")).count(),
+                         GridColumn::number(QStringLiteral("数量"), QStringLiteral("QTY"), -1).sum(),
+                         GridColumn::money(QStringLiteral("合计金额"), QStringLiteral("ABSAMT")).sum(),
+                         GridColumn::integer(QStringLiteral("序号"), QStringLiteral("SNO"))});
+    split->addWidget(m_sales);
+    split->addWidget(m_lines);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    hl->addWidget(split);
+    v->addWidget(history, 1);
+
+    connect(m_sales, &DataGrid::currentRowChanged, this, [this](int row) {
+        m_lines->setRecordSet(CounterService(m_ctx.db).saleLines(m_sales->value(row, QStringLiteral("UID")).toString()));
+    });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { lookup(true); });
+    const auto on = [&](const char16_t *name, void (CounterTab::*slot)()) {
+        connect(workspace.action(QString::fromUtf16(name)), &QAction::triggered, this, slot);
+    };
+    connect(workspace.action(QStringLiteral("vipquery")), &QAction::triggered, this, [this] { lookup(false); });
+    on(u"vipclear", &CounterTab::clearCounter);
+    on(u"VIPADD", &CounterTab::addMember);
+    on(u"ADDSAL", &CounterTab::startSale);
+    ClearVipInfo();
+}
+
+void CounterTab::ClearVipInfo()
+{
+    for (QLineEdit *e : m_panel)
+        e->clear();
+    m_points->clear();
+    updateMemberCommands();
+}
+
+void CounterTab::clearCounter()
+{
+    ClearVipInfo();
+    m_curVipId = 0;
+    m_member = CounterMember();
+    LoadVipSales();
+}
+
+void CounterTab::LoadVipSales()
+{
+    m_sales->setRecordSet(CounterService(m_ctx.db).memberSales(m_curVipId));
+    m_sales->setCurrentRow(0);
+    m_lines->setRecordSet(CounterService(m_ctx.db).saleLines(m_sales->currentValue(QStringLiteral("UID")).toString()));
+}
+
+void CounterTab::showMember(const CounterMember &m)
+{
+    m_member = m;
+    m_curVipId = m.vipId;
+    const QString values[] = {m.vipNo, m.name, m.grade, m.scheme, m.balance.toString(2), m.total.toString(2),
+                              QString::number(m.purchases), m.stopped ? QStringLiteral("不可用") : QStringLiteral("可用"),
+                              m.tel, m.addr, m.other, Money::fromDouble(m.serviceRate).toString(2),
+                              Money::fromDouble(m.goodsRate).toString(2)};
+    for (int i = 0; i < 13; ++i)
+        m_panel[i]->setText(values[i]);
+    m_points->setText(Money::fromDouble(m.points).toString(2));
+    updateMemberCommands();
+}
+
+void CounterTab::updateMemberCommands()
+{
+    // F6 to F8 need a member on the counter and their right, asked afresh each time.
+    const bool present = !m_panel[0]->text().isEmpty();
+    SecurityService security(m_ctx.db);
+    const struct { const char16_t *action; const char16_t *right; } gates[] = {
+        {u"ADDSALJC", u"计次消费"}, {u"VIPDHSP", u"积分兑商品"}, {u"VIPQD", u"取单"}};
+    for (const auto &g : gates)
+        m_workspace.action(QString::fromUtf16(g.action))
+            ->setEnabled(present && security.HasRight(m_ctx.session.CurGroupId, QString::fromUtf16(g.right)));
+}
+
+void CounterTab::lookup(bool byEnter)
+{
+    const RecordSet rows = CounterService(m_ctx.db).lookup(m_search->text());
+    if (rows.rowCount() == 1) {
+        showMember(CounterMember::fromRow(rows, 0));
+        m_search->clear();
+        LoadVipSales();
+        m_search->setFocus();
+        return;
+    }
+    if (rows.isEmpty()) {
+        m_ctx.prompter.information(this, QStringLiteral("卡号不存在"));
+        if (byEnter)
+            m_search->clear();
+        m_search->setFocus();
+        m_search->selectAll();
+        return;
+    }
+    if (!m_pick)
+        m_pick = new MemberPickDialog(this);
+    m_pick->setMembers(rows);
+    m_pick->move(m_queryButton->mapToGlobal(QPoint(0, m_queryButton->height())));
+    if (m_pick->exec() == QDialog::Accepted) {
+        showMember(m_pick->picked());
+        m_search->clear();
+    }
+    LoadVipSales();
+    m_search->setFocus();
+}
+
+void CounterTab::addMember()
+{
+    MemberDialog dialog(m_ctx, this);
+    dialog.prepareNewMember();
+    dialog.exec();
+}
+
+bool CounterTab::passwordGate()
+{
+    if (m_ctx.settings.passwordAtSale != 1 || m_member.vipNo.trimmed().isEmpty())
+        return true;
+    return m_workspace.passwordDialog().confirm(m_member.vipNo, m_member.name,
+                                                MemberService(m_ctx.db).storedPassword(m_curVipId));
+}
+
+void CounterTab::startSale()
+{
+    if (!passwordGate())
+        return;
+    if (!m_sale)
+        m_sale = new SaleDialog(m_ctx, this);
+    m_sale->startSale(m_member);
+    if (m_sale->exec() != QDialog::Accepted)
+        return;
+    if (m_ctx.settings.clearAfterSale == 1) {
+        ClearVipInfo();
+        m_curVipId = 0;
+        m_member = CounterMember();
+    } else if (m_curVipId) {
+        // The member stays: show the balance and points the sale left.
+        const RecordSet rows = CounterService(m_ctx.db).lookup(m_member.vipNo);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (rows.value(r, QStringLiteral("VIPID")).toLongLong() == m_curVipId)
+                showMember(CounterMember::fromRow(rows, r));
+    }
+    LoadVipSales();
+    m_sale->deleteLater();
+    m_sale = nullptr;
+    m_search->setFocus();
+}

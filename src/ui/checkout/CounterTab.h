@@ -1,0 +1,57 @@
+#pragma once
+
+#include "checkout/Counter.h"
+#include "common/UiContext.h"
+
+#include <QWidget>
+
+class DataGrid;
+class MemberPickDialog;
+class QLabel;
+class QLineEdit;
+class SaleDialog;
+class Workspace;
+
+// Tab "顾客消费": the member on the counter, the member's sales, and the keys F2 to F8 that start
+// everything at the counter.
+class CounterTab : public QWidget
+{
+    Q_OBJECT
+public:
+    CounterTab(UiContext &ctx, Workspace &workspace, QWidget *parent = nullptr);
+
+    const CounterMember &member() const { return m_member; }
+    qlonglong CurVipId() const { return m_curVipId; }
+    QLineEdit *searchBox() const { return m_search; }
+    DataGrid *salesGrid() const { return m_sales; }
+    DataGrid *linesGrid() const { return m_lines; }
+    QLabel *pointsLabel() const { return m_points; }
+    // The sale dialog held between sales (a cancelled sale keeps it); null when none.
+    SaleDialog *heldSale() const { return m_sale; }
+
+    // byEnter: typed and Enter pressed in the box (a failed lookup then empties it).
+    void lookup(bool byEnter = false);
+    void ClearVipInfo();
+    void clearCounter();
+    void LoadVipSales();
+    void addMember();
+    void startSale();
+
+private:
+    void showMember(const CounterMember &m);
+    void updateMemberCommands();
+    bool passwordGate();
+
+    UiContext &m_ctx;
+    Workspace &m_workspace;
+    CounterMember m_member;
+    qlonglong m_curVipId = 0;
+    QLineEdit *m_search;
+    QLineEdit *m_panel[13];
+    QLabel *m_points;
+    DataGrid *m_sales;
+    DataGrid *m_lines;
+    QWidget *m_queryButton;
+    MemberPickDialog *m_pick = nullptr;
+    SaleDialog *m_sale = nullptr;
+};
