@@ -124,6 +124,8 @@ CounterTab::CounterTab(UiContext &ctx, Workspace &workspace, QWidget *parent)
     on(u"vipclear", &CounterTab::clearCounter);
     on(u"VIPADD", &CounterTab::addMember);
     on(u"ADDSAL", &CounterTab::startSale);
+    // Coming to the counter puts the cursor where the card is typed.
+    setFocusProxy(m_search);
     ClearVipInfo();
 }
 

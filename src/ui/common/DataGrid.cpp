@@ -173,9 +173,15 @@ void DataGrid::setRecordSet(const RecordSet &rs)
     const int keep = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : 0;
     m_model->setRecordSet(rs);
     const QVector<GridColumn> &cols = m_model->columns();
+    int lastShown = -1;
+    for (int i = 0; i < cols.size(); ++i)
+        if (!cols[i].hidden)
+            lastShown = i;
     for (int i = 0; i < cols.size(); ++i) {
         m_view->setColumnHidden(i, cols[i].hidden);
-        if (cols[i].width <= 0 && !cols[i].hidden
+        // The last column takes the room that is left; sizing it too would push it off the edge.
+        const bool stretched = i == lastShown && m_view->horizontalHeader()->stretchLastSection();
+        if (cols[i].width <= 0 && !cols[i].hidden && !stretched
             && m_view->horizontalHeader()->sectionResizeMode(i) != QHeaderView::Stretch) {
             m_view->resizeColumnToContents(i);
             m_view->setColumnWidth(i, qBound(60, m_view->columnWidth(i) + 12, 320));

@@ -110,6 +110,8 @@ void Workspace::showPage(int page)
         return;
     m_currentPage = page;
     updateStack();
+    if (m_pageAllowed[page] && m_tabs[page]->currentWidget())
+        m_tabs[page]->currentWidget()->setFocus();
     if (page == CounterPage || page == MembersPage || page == RemindersPage) {
         m_commands->setLive(CounterList, page == CounterPage);
         m_commands->setLive(MemberList, page == MembersPage);
@@ -174,6 +176,8 @@ void Workspace::showEvent(QShowEvent *event)
         return;
     buildGridMenus();
     applyRights();
+    if (QWidget *tab = m_tabs[m_currentPage]->currentWidget(); tab && m_pageAllowed[m_currentPage])
+        tab->setFocus();
 }
 
 void Workspace::buildGridMenus()
