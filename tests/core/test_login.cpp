@@ -45,8 +45,9 @@ TEST_P(LoginFlows, FollowTheFailedAttemptCounter)
         const Action &a = f.actions[i];
         step = a.kind == 'L' ? login.lookup(QString::fromUtf8(a.userNo))
                              : login.confirm(QString::fromUtf8(a.userNo), QString::fromUtf8(a.password));
-        if (i + 1 < f.actions.size())
+        if (i + 1 < f.actions.size()) {
             ASSERT_EQ(step.outcome, Outcome::Continue) << f.name << " step " << i;
+        }
     }
     EXPECT_EQ(step.outcome, f.last) << f.name;
     EXPECT_EQ(step.message, QString::fromUtf8(f.lastMessage)) << f.name;

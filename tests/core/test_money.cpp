@@ -16,8 +16,9 @@ TEST_P(MoneyParse, ReadsDecimalTextExactly)
     const ParseCase c = GetParam();
     const auto m = Money::parse(QString::fromUtf8(c.text));
     ASSERT_EQ(m.has_value(), c.ok) << c.text;
-    if (c.ok)
+    if (c.ok) {
         EXPECT_EQ(m->units(), c.units) << c.text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MoneyParse,

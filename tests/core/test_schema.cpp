@@ -156,8 +156,9 @@ TEST(DatabaseOpen, RefusesFilesThatAreNotOursAndLeavesThemUntouched)
         QString error;
         EXPECT_FALSE(db.open(c.path, &error)) << qPrintable(c.path);
         EXPECT_FALSE(error.isEmpty());
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(error, c.message);
+        }
         EXPECT_FALSE(db.isOpen());
         EXPECT_EQ(fileHash(c.path), before) << qPrintable(c.path);
     }

@@ -31,8 +31,10 @@ std::optional<QString> ScriptedPrompter::input(QWidget *, const QString &, const
         ADD_FAILURE() << "unexpected input box: " << label.toStdString();
         return std::nullopt;
     }
-    auto v = m_inputs.front();
+    const QString v = m_inputs.front();
     m_inputs.pop_front();
+    if (v.isNull())
+        return std::nullopt;
     return v;
 }
 

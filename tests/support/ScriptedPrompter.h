@@ -22,7 +22,8 @@ public:
                                  const QString &initial) override;
 
     void answerQuestion(bool yes) { m_answers.push_back(yes); }
-    void answerInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
+    // An answer to the next input box; a null text cancels it.
+    void answerInput(const QString &text) { m_inputs.push_back(text); }
 
     const std::vector<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
@@ -32,5 +33,5 @@ public:
 private:
     std::vector<Shown> m_shown;
     std::deque<bool> m_answers;
-    std::deque<std::optional<QString>> m_inputs;
+    std::deque<QString> m_inputs;
 };

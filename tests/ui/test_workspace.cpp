@@ -190,7 +190,9 @@ TEST(Workspace, GridMenusCarryTheStoredTemplates)
     ASSERT_NE(print, nullptr);
     ASSERT_EQ(print->actions().size(), 1);
     EXPECT_EQ(print->actions()[0]->text(), QStringLiteral("用户清单"));
-    for (QAction *a : groups->popupMenu()->actions())
-        if (a->menu())
+    for (QAction *a : groups->popupMenu()->actions()) {
+        if (a->menu()) {
             EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
+        }
+    }
 }
