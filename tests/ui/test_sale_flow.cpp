@@ -4,6 +4,7 @@
 #include "common/DataGrid.h"
 #include "common/NumberEdit.h"
 #include "data/TradeNo.h"
+#include "shell/KeyboardFilter.h"
 #include "shell/MainWindow.h"
 #include "shell/Workspace.h"
 
@@ -223,6 +224,18 @@ TEST(SaleFlow, PickerPriceChangeAndDeleteByKeys)
     ui::key(Qt::Key_Return);   // an empty code box opens the picker
     ui::activate(&sale);
     ASSERT_EQ(sale.cartGrid()->rowCount(), 1);
+
+    // Page Down is Insert: it opens the picker too.
+    bool pickerAgain = false;
+    ui::onModal([&](QWidget *picker) {
+        pickerAgain = picker->objectName() == u"frm_spllq";
+        ui::key(Qt::Key_F4);
+    });
+    sale.codeBox()->setFocus();
+    ui::key(Qt::Key_PageDown);
+    EXPECT_TRUE(pickerAgain);
+    EXPECT_TRUE(f.keys->overwrite());
+    ui::activate(&sale);
 
     ui::onModal([&](QWidget *price) {
         EXPECT_EQ(price->windowTitle(), QStringLiteral("修改单价\\打折率"));

@@ -1,6 +1,7 @@
 #include "KeyboardFilter.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QPushButton>
 #include <QToolButton>
 #include <QAbstractItemView>
@@ -121,6 +122,14 @@ bool KeyboardFilter::eventFilter(QObject *watched, QEvent *event)
         return true;
     case Qt::Key_PageDown: {
         toggleInsert();
+        // A window command on Insert (the sale dialog's "浏览添加(Ins)") runs as if Insert was
+        // pressed; otherwise the field gets the Insert key.
+        for (QAction *a : w->window()->findChildren<QAction *>()) {
+            if (a->isEnabled() && a->shortcut() == QKeySequence(Qt::Key_Insert)) {
+                a->trigger();
+                return true;
+            }
+        }
         QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
         forward(w, &insert);
         return true;
