@@ -197,27 +197,14 @@ void ProductSettingsTab::filterByCode()
     });
 }
 
-template <class Dialog>
-void ProductSettingsTab::openDialog(Action reload, const DataGrid *editing, const QString &codeField)
-{
-    if (editing && !editing->hasCurrent())
-        return;
-    Dialog dialog(m_ctx, this);
-    connect(&dialog, &RecordDialog::saved, this, reload);
-    if (editing)
-        dialog.openEdit(editing->currentValue(codeField).toString());
-    else
-        dialog.openNew();
-}
-
 void ProductSettingsTab::addCategory()
 {
-    openDialog<CategoryDialog>(&ProductSettingsTab::reloadCategories);
+    openRecordDialog<CategoryDialog>(m_ctx, this, [this] { reloadCategories(); });
 }
 
 void ProductSettingsTab::editCategory()
 {
-    openDialog<CategoryDialog>(&ProductSettingsTab::reloadCategories, m_categories, QStringLiteral("DPTNO"));
+    openRecordDialog<CategoryDialog>(m_ctx, this, [this] { reloadCategories(); }, m_categories, QStringLiteral("DPTNO"));
 }
 
 void ProductSettingsTab::deleteCategory()
@@ -234,12 +221,12 @@ void ProductSettingsTab::deleteCategory()
 
 void ProductSettingsTab::addExchangeGoods()
 {
-    openDialog<ExchangeGoodsDialog>(&ProductSettingsTab::reloadExchangeGoods);
+    openRecordDialog<ExchangeGoodsDialog>(m_ctx, this, [this] { reloadExchangeGoods(); });
 }
 
 void ProductSettingsTab::editExchangeGoods()
 {
-    openDialog<ExchangeGoodsDialog>(&ProductSettingsTab::reloadExchangeGoods, m_exchangeGoods, QStringLiteral("PLUNO"));
+    openRecordDialog<ExchangeGoodsDialog>(m_ctx, this, [this] { reloadExchangeGoods(); }, m_exchangeGoods, QStringLiteral("PLUNO"));
 }
 
 void ProductSettingsTab::deleteExchangeGoods()
@@ -255,12 +242,12 @@ void ProductSettingsTab::deleteExchangeGoods()
 
 void ProductSettingsTab::addProduct()
 {
-    openDialog<ProductDialog>(&ProductSettingsTab::reloadProducts);
+    openRecordDialog<ProductDialog>(m_ctx, this, [this] { reloadProducts(); });
 }
 
 void ProductSettingsTab::editProduct()
 {
-    openDialog<ProductDialog>(&ProductSettingsTab::reloadProducts, m_products, QStringLiteral("PLUNO"));
+    openRecordDialog<ProductDialog>(m_ctx, this, [this] { reloadProducts(); }, m_products, QStringLiteral("PLUNO"));
 }
 
 void ProductSettingsTab::stockInOut()

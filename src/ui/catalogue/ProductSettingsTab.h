@@ -59,8 +59,6 @@ private:
     QHBoxLayout *addButtons(QGroupBox *group, std::initializer_list<ButtonDef> buttons);
     // A record dialog in mode "新增", or "编辑" with the code of the grid's current row; the grid
     // concerned is reloaded after each save.
-    template <class Dialog>
-    void openDialog(Action reload, const DataGrid *editing = nullptr, const QString &codeField = {});
     void filterByCategory();
     void filterByCode();
 

@@ -57,18 +57,14 @@ void StaffTab::reload()
 // The list is reloaded when the dialog closes, not after each save.
 void StaffTab::addStaff()
 {
-    StaffDialog dialog(m_ctx, this);
-    dialog.openNew();
+    openRecordDialog<StaffDialog>(m_ctx, this, {});
     reload();
 }
 
 void StaffTab::editStaff()
 {
-    if (!m_grid->hasCurrent())
-        return;
-    StaffDialog dialog(m_ctx, this);
-    dialog.openEdit(m_grid->currentValue(QStringLiteral("PSNNO")).toString());
-    reload();
+    if (openRecordDialog<StaffDialog>(m_ctx, this, {}, m_grid, QStringLiteral("PSNNO")))
+        reload();
 }
 
 void StaffTab::deleteStaff()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "DataGrid.h"
 #include "UiContext.h"
 #include "data/RecordStore.h"
 
 #include <QDialog>
 #include <QVector>
+#include <functional>
 
 class LookupCombo;
 class NumberEdit;
@@ -139,3 +141,22 @@ private:
     bool m_startsWithRecord = false;
     bool m_storeCodeTrimmed = false;
 };
+
+// Opens a record dialog the way every list does: mode "新增" without a grid, or mode "编辑" for
+// the code of the grid's current row (nothing when the grid has none). `onSave` runs after each
+// save; the caller reloads what it shows when the dialog is closed. False when nothing opened.
+template <class Dialog>
+bool openRecordDialog(UiContext &ctx, QWidget *owner, const std::function<void()> &onSave, const DataGrid *grid = nullptr,
+                      const QString &codeField = {})
+{
+    if (grid && !grid->hasCurrent())
+        return false;
+    Dialog dialog(ctx, owner);
+    if (onSave)
+        QObject::connect(&dialog, &RecordDialog::saved, owner, onSave);
+    if (grid)
+        dialog.openEdit(grid->currentValue(codeField).toString());
+    else
+        dialog.openNew();
+    return true;
+}

@@ -89,27 +89,17 @@ void CardSettingsTab::reload()
     m_schemes->setRecordSet(g.schemes());
 }
 
-template <class Dialog>
-void CardSettingsTab::openDialog(const QString &code)
-{
-    Dialog dialog(m_ctx, this);
-    connect(&dialog, &RecordDialog::saved, this, &CardSettingsTab::reload);
-    if (code.isNull())
-        dialog.openNew();
-    else
-        dialog.openEdit(code);
-    reload();
-}
-
+// Closing a dialog reloads both lists, whatever it did.
 void CardSettingsTab::addGrade()
 {
-    openDialog<GradeDialog>(QString());
+    openRecordDialog<GradeDialog>(m_ctx, this, [this] { reload(); });
+    reload();
 }
 
 void CardSettingsTab::editGrade()
 {
-    if (m_grades->hasCurrent())
-        openDialog<GradeDialog>(m_grades->currentValue(QStringLiteral("DJNO")).toString());
+    if (openRecordDialog<GradeDialog>(m_ctx, this, [this] { reload(); }, m_grades, QStringLiteral("DJNO")))
+        reload();
 }
 
 void CardSettingsTab::deleteGrade()
@@ -123,13 +113,14 @@ void CardSettingsTab::deleteGrade()
 
 void CardSettingsTab::addScheme()
 {
-    openDialog<SchemeDialog>(QString());
+    openRecordDialog<SchemeDialog>(m_ctx, this, [this] { reload(); });
+    reload();
 }
 
 void CardSettingsTab::editScheme()
 {
-    if (m_schemes->hasCurrent())
-        openDialog<SchemeDialog>(m_schemes->currentValue(QStringLiteral("YHNO")).toString());
+    if (openRecordDialog<SchemeDialog>(m_ctx, this, [this] { reload(); }, m_schemes, QStringLiteral("YHNO")))
+        reload();
 }
 
 void CardSettingsTab::deleteScheme()

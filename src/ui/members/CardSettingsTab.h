@@ -28,9 +28,6 @@ public:
     void reload();
 
 private:
-    template <class Dialog>
-    void openDialog(const QString &code);
-
     UiContext &m_ctx;
     DataGrid *m_grades;
     DataGrid *m_schemes;

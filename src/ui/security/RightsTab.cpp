@@ -76,20 +76,14 @@ void RightsTab::reloadGroups()
 
 void RightsTab::addUser()
 {
-    UserDialog dialog(m_ctx, this);
-    connect(&dialog, &RecordDialog::saved, this, &RightsTab::reloadUsers);
-    dialog.openNew();
+    openRecordDialog<UserDialog>(m_ctx, this, [this] { reloadUsers(); });
     reloadUsers();
 }
 
 void RightsTab::editUser()
 {
-    if (!m_users->hasCurrent())
-        return;
-    UserDialog dialog(m_ctx, this);
-    connect(&dialog, &RecordDialog::saved, this, &RightsTab::reloadUsers);
-    dialog.openEdit(m_users->currentValue(QStringLiteral("USERNO")).toString());
-    reloadUsers();
+    if (openRecordDialog<UserDialog>(m_ctx, this, [this] { reloadUsers(); }, m_users, QStringLiteral("USERNO")))
+        reloadUsers();
 }
 
 void RightsTab::deleteUser()
@@ -104,19 +98,14 @@ void RightsTab::deleteUser()
 
 void RightsTab::addGroup()
 {
-    GroupDialog dialog(m_ctx, this);
-    connect(&dialog, &RecordDialog::saved, this, &RightsTab::reloadGroups);
-    dialog.openNew();
+    openRecordDialog<GroupDialog>(m_ctx, this, [this] { reloadGroups(); });
     reloadGroups();
 }
 
 void RightsTab::editGroup()
 {
-    if (!m_groups->hasCurrent())
+    if (!openRecordDialog<GroupDialog>(m_ctx, this, [this] { reloadGroups(); }, m_groups, QStringLiteral("ZNO")))
         return;
-    GroupDialog dialog(m_ctx, this);
-    connect(&dialog, &RecordDialog::saved, this, &RightsTab::reloadGroups);
-    dialog.openEdit(m_groups->currentValue(QStringLiteral("ZNO")).toString());
     reloadGroups();
     reloadUsers();
 }
