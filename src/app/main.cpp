@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -77,6 +78,9 @@ int main(int argc, char *argv[])
             prompter.information(nullptr, Sql::reason(error));
             return 1;
         }
+        // A settings file with every key, so that the printer's device can be set in it.
+        if (!QFileInfo::exists(dm.iniPath()))
+            dm.settings().save(dm.iniPath());
     } else if (!dm.db().open(dm.databasePath(), &error)) {
         prompter.information(nullptr, Sql::reason(error));
         return 1;
