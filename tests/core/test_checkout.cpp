@@ -38,10 +38,10 @@ qlonglong addMember(TestDatabase &t, const QString &no, const char *balance = "0
     return q.lastInsertId().toLongLong();
 }
 
-int add(Cart &cart, qlonglong pluid, double qty = 1, double rate = 1)
+int add(TestDatabase &t, Cart &cart, qlonglong pluid, double qty = 1, double rate = 1)
 {
-    const RecordSet p = cart.product(pluid);
-    return cart.addLine(pluid, qty, rate, Money::fromStored(p.value(0, QStringLiteral("SLPRC"))));
+    const Money price = Money::fromStored(t.scalar(QStringLiteral("select slprc from b05 where pluid=%1").arg(pluid)));
+    return cart.addLine(pluid, qty, rate, price);
 }
 
 struct PostingFixture
@@ -99,10 +99,10 @@ TEST(Cart, LinesAreNumberedAndDeletingRenumbersLinesAndShares)
     Cart cart(t.db());
     const qlonglong a = addProduct(t, QStringLiteral("A"), QStringLiteral("饮料"), "10");
     const qlonglong b = addProduct(t, QStringLiteral("B"), QStringLiteral("饮料"), "20");
-    EXPECT_EQ(add(cart, a), 1);
-    EXPECT_EQ(add(cart, b), 2);
-    EXPECT_EQ(add(cart, a), 3);   // the same product again is its own line
-    EXPECT_EQ(add(cart, b), 4);
+    EXPECT_EQ(add(t, cart, a), 1);
+    EXPECT_EQ(add(t, cart, b), 2);
+    EXPECT_EQ(add(t, cart, a), 3);   // the same product again is its own line
+    EXPECT_EQ(add(t, cart, b), 4);
     t.exec(QStringLiteral("insert into tmppos2(pluid,sno,psnid,tcfs,tcamt) values(%1,2,7,'提成按金额',1)").arg(b));
     t.exec(QStringLiteral("insert into tmppos2(pluid,sno,psnid,tcfs,tcamt) values(%1,3,7,'提成按金额',2)").arg(a));
     ASSERT_TRUE(cart.deleteLine(2).ok);
@@ -124,8 +124,8 @@ TEST(Cart, PriceChangeKeepsTheRateAndTotalsAreExact)
     TestDatabase t;
     Cart cart(t.db());
     const qlonglong a = addProduct(t, QStringLiteral("A"), QStringLiteral("饮料"), "19.99");
-    add(cart, a, 3, 0.85);
-    add(cart, a, 1, 1);
+    add(t, cart, a, 3, 0.85);
+    add(t, cart, a, 1, 1);
     RecordSet lines = cart.RefreshCart();
     EXPECT_EQ(Money::fromStored(lines.value(0, QStringLiteral("ABSPRC"))).toString(4), QStringLiteral("16.9915"));
     EXPECT_EQ(Money::fromStored(lines.value(0, QStringLiteral("ABSAMT"))).toString(4), QStringLiteral("50.9745"));
@@ -211,7 +211,7 @@ TEST(SalePosting, EachWayOfPayingWritesItsAmounts)
         PostingFixture f;
         const qlonglong vip = addMember(f.t, QStringLiteral("8001"), "100");
         const qlonglong p = addProduct(f.t, QStringLiteral("A"), QStringLiteral("饮料"), "37.5");
-        add(f.cart, p);
+        add(f.t, f.cart, p);
         const SaleHeader h = f.header(vip, "100");
         const auto out = f.posting().post(h, c.payment);
         ASSERT_TRUE(out.result.ok) << c.name << out.result.message.toStdString();
@@ -243,11 +243,11 @@ TEST(SalePosting, LowBalanceWarning)
     PostingFixture f;
     f.settings.lowBalanceWarning = 1;
     const qlonglong vip = addMember(f.t, QStringLiteral("1"), "100");
-    add(f.cart, addProduct(f.t, QStringLiteral("A"), QStringLiteral("饮料"), "100"));
+    add(f.t, f.cart, addProduct(f.t, QStringLiteral("A"), QStringLiteral("饮料"), "100"));
     const auto out = f.posting().post(f.header(vip, "100"), Payment::byStoredValue(Money::fromYuan(100)));
     EXPECT_EQ(out.warning, QStringLiteral("会员卡余额不多，请尽快充值"));
     EXPECT_EQ(f.t.scalar(QStringLiteral("select knamt from basvip")).toLongLong(), 0);
-    add(f.cart, addProduct(f.t, QStringLiteral("B"), QStringLiteral("饮料"), "5"));
+    add(f.t, f.cart, addProduct(f.t, QStringLiteral("B"), QStringLiteral("饮料"), "5"));
     EXPECT_TRUE(f.posting().post(f.header(vip, "0"), Payment::byCash(Money::fromYuan(5), Money::fromYuan(5))).warning.isEmpty());
 }
 
@@ -266,7 +266,7 @@ TEST(SalePosting, PointsAreTruncatedOnTheSaleTotal)
         const qlonglong vip = addMember(f.t, QStringLiteral("1"), "0");
         int n = 0;
         for (const auto &[price, factor] : c.lines)
-            add(f.cart, addProduct(f.t, QString::number(++n), QStringLiteral("饮料"), price, 0, factor));
+            add(f.t, f.cart, addProduct(f.t, QString::number(++n), QStringLiteral("饮料"), price, 0, factor));
         const auto out = f.posting().post(f.header(vip), Payment::byCreditCard(f.cart.CartTotal()));
         ASSERT_TRUE(out.result.ok);
         EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select hyjf from basvip")).toDouble(), c.points);
@@ -279,9 +279,9 @@ TEST(SalePosting, WalkInStockAndServices)
     const qlonglong member = addMember(f.t, QStringLiteral("1"), "50");
     const qlonglong goods = addProduct(f.t, QStringLiteral("G"), QStringLiteral("饮料"), "2", 0, 1, 1);
     const qlonglong service = addProduct(f.t, QStringLiteral("S"), QStringLiteral("服务类"), "30", 0, 1, 5);
-    add(f.cart, goods, 1);
-    add(f.cart, goods, 2);
-    add(f.cart, service, 1);
+    add(f.t, f.cart, goods, 1);
+    add(f.t, f.cart, goods, 2);
+    add(f.t, f.cart, service, 1);
     const auto out = f.posting().post(f.header(0), Payment::byCash(Money::fromYuan(34), Money::fromYuan(34)));
     ASSERT_TRUE(out.result.ok);
     EXPECT_EQ(f.t.scalar(QStringLiteral("select vipid from posbf")).toInt(), -1);
@@ -296,7 +296,7 @@ TEST(SalePosting, AFailurePartWayLeavesNoTrace)
     PostingFixture f;
     const qlonglong vip = addMember(f.t, QStringLiteral("1"), "100");
     const qlonglong p = addProduct(f.t, QStringLiteral("A"), QStringLiteral("饮料"), "10", 0, 1, 3);
-    add(f.cart, p);
+    add(f.t, f.cart, p);
     f.t.exec(QStringLiteral("insert into tmppos2(pluid,sno,psnid,tcfs,tcamt) values(%1,1,1,'提成按金额',1)").arg(p));
     f.t.exec(QStringLiteral("create trigger boom before insert on postc begin select raise(abort,'磁盘已满'); end"));
     const auto out = f.posting().post(f.header(vip, "100"), Payment::byStoredValue(Money::fromYuan(10)));
@@ -318,8 +318,8 @@ TEST(SaleReceipt, BodyByteForByte)
     const qlonglong g = addProduct(t, QStringLiteral("G100200300"), QStringLiteral("日化"), "12.5");
     t.exec(QStringLiteral("update b05 set pluname=' 洗剪吹 ' where pluid=%1").arg(s));
     t.exec(QStringLiteral("update b05 set pluname='洗发水' where pluid=%1").arg(g));
-    add(cart, s, 1, 0.8);
-    add(cart, g, 2, 1);
+    add(t, cart, s, 1, 0.8);
+    add(t, cart, g, 2, 1);
     const QByteArray body = SaleReceipt::body(QStringLiteral("8001"), QStringLiteral("李四"), cart.RefreshCart(),
                                               {QStringLiteral("现金 : 50"), QStringLiteral("找零 : 1")});
     QFile expected(QStringLiteral(VIPPOS_FIXTURES "/possal_body.bin"));

@@ -59,4 +59,7 @@ TEST(Money, TextForms)
     EXPECT_EQ(Money::fromUnits(49).toString(2), QStringLiteral("0.00"));
     EXPECT_EQ(Money::fromUnits(-125000).toString(2), QStringLiteral("-12.50"));
     EXPECT_EQ(Money::fromUnits(129999).toString(2), QStringLiteral("13.00"));
+    EXPECT_EQ(Money::fromUnits(125000).toExactString(), QStringLiteral("12.50"));
+    EXPECT_EQ(Money::fromUnits(1250).toExactString(), QStringLiteral("0.125"));
+    EXPECT_EQ(Money::fromUnits(-1).toExactString(), QStringLiteral("-0.0001"));
 }

@@ -256,3 +256,26 @@ TEST(SaleFlow, PickerPriceChangeAndDeleteByKeys)
     ui::key(Qt::Key_F4);
     EXPECT_EQ(f.prompter.last(), QStringLiteral("请先录入商品后再付款"));
 }
+
+TEST(SaleFlow, MemberKeptAfterTheSaleShowsTheNewBalanceAndTheSaleOnTop)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    f.settings.clearAfterSale = 0;
+    Shop shop(f);
+    MainWindow window(f.ctx, f.keys);
+    CounterTab *counter = shop.openCounter(window);
+    ui::type(QStringLiteral("8001"));
+    ui::key(Qt::Key_Return);
+    ui::onModal([&](QWidget *d) {
+        addByCode(d, QStringLiteral("G01"));
+        ui::key(Qt::Key_F4);
+    });
+    ui::key(Qt::Key_F5);
+    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_vipno"))->text(), QStringLiteral("8001"));
+    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_knamt"))->text(), QStringLiteral("88.13"));   // 100 − 11.875
+    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_ljnum"))->text(), QStringLiteral("1"));
+    ASSERT_EQ(counter->salesGrid()->rowCount(), 1);
+    EXPECT_EQ(counter->salesGrid()->cellText(0, QStringLiteral("VIPAMT")), QStringLiteral("11.88"));
+    EXPECT_EQ(counter->linesGrid()->cellText(0, QStringLiteral("PLUNO")), QStringLiteral("G01"));
+}

@@ -7,18 +7,6 @@
 
 namespace {
 
-RecordSet allRows(Database &db, const QString &sql)
-{
-    Query q(db, sql);
-    q.exec();
-    return RecordSet::fromQuery(q.raw());
-}
-
-QString deletedText(const QString &kind, const QString &code, bool ok)
-{
-    return kind + QStringLiteral("编码为【") + code + (ok ? QStringLiteral("】删除成功！") : QStringLiteral("】删除失败"));
-}
-
 // Price times quantity, both in units of 0.0001, rounded half away from zero to a unit. The
 // product of two large values would not fit 64 bits.
 Money amountOf(Money price, qint64 quantityUnits)
@@ -35,22 +23,22 @@ CatalogueService::CatalogueService(Database &db) : m_db(db) {}
 
 RecordSet CatalogueService::categories() const
 {
-    return allRows(m_db, QStringLiteral("select dptid,dptno,dptname from b03 order by dptid"));
+    return Query(m_db, QStringLiteral("select dptid,dptno,dptname from b03 order by dptid")).fetch();
 }
 
 RecordSet CatalogueService::products() const
 {
-    return allRows(m_db, QStringLiteral("select * from b05 order by pluid"));
+    return Query(m_db, QStringLiteral("select * from b05 order by pluid")).fetch();
 }
 
 RecordSet CatalogueService::exchangeGoods() const
 {
-    return allRows(m_db, QStringLiteral("select pluid,pluno,pluname,pyjm,kcqty,dhjf from b04 order by pluid"));
+    return Query(m_db, QStringLiteral("select pluid,pluno,pluname,pyjm,kcqty,dhjf from b04 order by pluid")).fetch();
 }
 
 RecordSet CatalogueService::staff() const
 {
-    return allRows(m_db, QStringLiteral("select uid,psnno,psnname,psnzw,tel,jbgz,addr,dsc from b07 order by uid"));
+    return Query(m_db, QStringLiteral("select uid,psnno,psnname,psnzw,tel,jbgz,addr,dsc from b07 order by uid")).fetch();
 }
 
 RecordStore CatalogueService::categoryStore() const
@@ -95,18 +83,18 @@ OpResult CatalogueService::deleteUnlessUsed(std::initializer_list<const char16_t
     // The checks and the deletion in one transaction, so no reference can slip in between.
     Transaction tx(m_db);
     if (!tx.isActive())
-        return OpResult::failure(deletedText(kind, code, false));
+        return OpResult::deletion(kind, code, false);
     for (const char16_t *sql : uses) {
         Query used(m_db, QString::fromUtf16(sql));
         used.bind(QStringLiteral(":A"), key);
         if (used.execFirst())
             return OpResult::refusal(refusal);
         if (used.failed())
-            return OpResult::failure(deletedText(kind, code, false));
+            return OpResult::deletion(kind, code, false);
     }
     const OpResult r = deleteByCode(deleteSql, code, kind);
     if (r.ok && !tx.commit())
-        return OpResult::failure(deletedText(kind, code, false));
+        return OpResult::deletion(kind, code, false);
     return r;
 }
 
@@ -125,13 +113,20 @@ OpResult CatalogueService::deleteByCode(const QString &sql, const QString &code,
     Query q(m_db, sql);
     q.bind(QStringLiteral(":A"), code);
     const bool ok = q.exec();
-    return ok ? OpResult::success(deletedText(kind, code, true)) : OpResult::failure(deletedText(kind, code, false));
+    return OpResult::deletion(kind, code, ok);
+}
+
+OpResult CatalogueService::checkStockable(const QString &categoryName)
+{
+    if (isServiceCategory(categoryName))
+        return OpResult::failure(QStringLiteral("服务类商品不允许进货"));
+    return OpResult::success();
 }
 
 OpResult CatalogueService::bookStock(const StockBooking &b, const QString &operatorName)
 {
-    if (isServiceCategory(b.categoryName))
-        return OpResult::failure(QStringLiteral("服务类商品不允许进货"));
+    if (const OpResult stockable = checkStockable(b.categoryName); !stockable.ok)
+        return stockable;
     const QString typed = b.quantity.trimmed();
     if (typed.isEmpty())
         return OpResult::failure(QStringLiteral("请录入进货数量"));

@@ -30,8 +30,11 @@ class CatalogueService
 public:
     explicit CatalogueService(Database &db);
 
-    // Products of this category are services: no stock, no stock movements.
-    static bool isServiceCategory(const QString &categoryName) { return categoryName == u"服务类"; }
+    // Products of this category are services: no stock, no stock movements, the service rate.
+    static QString serviceCategory() { return QStringLiteral("服务类"); }
+    static bool isServiceCategory(const QString &categoryName) { return categoryName == serviceCategory(); }
+    // Services carry no stock: refused before any stock dialog opens, and again when booking.
+    static OpResult checkStockable(const QString &categoryName);
 
     RecordSet categories() const;      // B03
     RecordSet products() const;        // B05

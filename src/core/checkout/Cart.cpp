@@ -1,5 +1,6 @@
 #include "Cart.h"
 
+#include "catalogue/CatalogueService.h"
 #include "data/Database.h"
 #include "data/Query.h"
 #include "data/Transaction.h"
@@ -49,7 +50,7 @@ double Cart::lineRate(AddWay way, bool member, const QString &category, double s
             return 1;
         return lowestRate > 1 ? lowestRate : 1;
     }
-    const double rate = isService(category) ? serviceRate : goodsRate;
+    const double rate = CatalogueService::isServiceCategory(category) ? serviceRate : goodsRate;
     return lowestRate > rate ? lowestRate : rate;
 }
 
@@ -101,16 +102,7 @@ RecordSet Cart::searchProducts(const QString &text) const
                                  " or (pyjm like '%' || :C || '%') order by pluno"));
     const QString t = text.trimmed();
     q.bind(QStringLiteral(":A"), t).bind(QStringLiteral(":B"), t).bind(QStringLiteral(":C"), t);
-    q.exec();
-    return RecordSet::fromQuery(q.raw());
-}
-
-RecordSet Cart::product(qlonglong pluid) const
-{
-    Query q(m_db, QStringLiteral("select * from b05 where pluid=:A"));
-    q.bind(QStringLiteral(":A"), pluid);
-    q.exec();
-    return RecordSet::fromQuery(q.raw());
+    return q.fetch();
 }
 
 int Cart::addLine(qlonglong pluid, double qty, double rate, Money retailPrice)

@@ -15,11 +15,10 @@ public:
 
     enum class AddWay { QuickList, Picker };
     // The discount rate a new line gets: the member's service or goods rate (by the category
-    // being exactly "服务类"), raised to the product's lowest rate. A walk-in pays the full price;
+    // being the service category), raised to the product's lowest rate. A walk-in pays the full price;
     // only the picker raises that to a lowest rate above 1.
     static double lineRate(AddWay way, bool member, const QString &category, double serviceRate, double goodsRate,
                            double lowestRate);
-    static bool isService(const QString &category) { return category == u"服务类"; }
 
     OpResult ClearTempTables();
     // Lines with code, name, amount (ABSPRC × QTY) and commission fields, by line number.
@@ -33,8 +32,6 @@ public:
 
     // Products whose code or name begins with the text, or whose pinyin initials contain it.
     RecordSet searchProducts(const QString &text) const;
-    // One product row (B05) by id.
-    RecordSet product(qlonglong pluid) const;
 
     // Appends a line; its number is the next one. The new line number, or 0 when it failed.
     int addLine(qlonglong pluid, double qty, double rate, Money retailPrice);

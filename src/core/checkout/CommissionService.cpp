@@ -11,13 +11,6 @@ QString CommissionService::amountMode()
     return QStringLiteral("提成按金额");
 }
 
-RecordSet CommissionService::staff() const
-{
-    Query q(m_db, QStringLiteral("select UID,PSNNO,PSNNAME from b07 order by uid"));
-    q.exec();
-    return RecordSet::fromQuery(q.raw());
-}
-
 RecordSet CommissionService::shares(qlonglong pluId, int sno) const
 {
     // Staff rows that are gone take their shares out of the list and out of the sum.
@@ -25,8 +18,7 @@ RecordSet CommissionService::shares(qlonglong pluId, int sno) const
                                  "from tmppos2 a,b07 b where a.psnid=b.uid and a.pluid=:A and a.sno=:B "
                                  "order by a.rowid"));
     q.bind(QStringLiteral(":A"), pluId).bind(QStringLiteral(":B"), sno);
-    q.exec();
-    return RecordSet::fromQuery(q.raw());
+    return q.fetch();
 }
 
 Money CommissionService::remaining(double quota, const RecordSet &shares)

@@ -27,8 +27,6 @@ public:
     // Only that exact text counts money per unit; anything else is a percentage.
     static bool isAmountMode(const QString &mode) { return mode == amountMode(); }
 
-    // All staff: UID, PSNNO, PSNNAME.
-    RecordSet staff() const;
     // The line's shares with the staff names: UID (the staff id), PSNNAME, TCFS, TCAMT.
     RecordSet shares(qlonglong pluId, int sno) const;
     // The quota less the listed shares.

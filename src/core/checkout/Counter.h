@@ -3,6 +3,8 @@
 #include "data/Money.h"
 #include "data/RecordSet.h"
 
+#include <optional>
+
 class Database;
 
 // The member put on the counter, as the panel shows it and the sale dialog copies it.
@@ -39,6 +41,8 @@ public:
     // wildcards), with their grade's two rates. Stopped members and members whose grade is not
     // in the grade table are never found.
     RecordSet lookup(const QString &text) const;
+    // The member with that id as the panel shows it, if it would still be found.
+    std::optional<CounterMember> member(qlonglong vipId) const;
     // The member's sales, newest first (none for vipId 0).
     RecordSet memberSales(qlonglong vipId) const;
     RecordSet saleLines(const QString &tradeNo) const;

@@ -1,6 +1,7 @@
 #include "SalePosting.h"
 
 #include "Cart.h"
+#include "catalogue/CatalogueService.h"
 #include "data/AppSettings.h"
 #include "data/Database.h"
 #include "data/Query.h"
@@ -113,7 +114,7 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const Payment &a, bo
     // Two lines of one product both lower its stock; services carry none.
     Query stock(m_db, QStringLiteral("update b05 set kcqty=kcqty-(select sum(t.qty) from tmppos1 t where t.pluid=b05.pluid)"
                                      " where pluid in (select pluid from tmppos1) and dptname<>:A"));
-    stock.bind(QStringLiteral(":A"), QStringLiteral("服务类"));
+    stock.bind(QStringLiteral(":A"), CatalogueService::serviceCategory());
     if (!run(stock))
         return fail(QStringLiteral("更新商品库存时错误"));
 

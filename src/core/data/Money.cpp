@@ -99,6 +99,11 @@ QString Money::toShortString() const
     return s;
 }
 
+QString Money::toExactString(int decimals) const
+{
+    return rounded(decimals) == *this ? toString(decimals) : toShortString();
+}
+
 Money Money::times(double rate) const
 {
     // Work on the decimal value of the rate to avoid 0.1 * 3 style drift before rounding.

@@ -33,6 +33,9 @@ public:
     QString toString(int decimals = 2) const;
     // The shortest form: 12.5 -> "12.5", 3 -> "3", 0.0001 -> "0.0001".
     QString toShortString() const;
+    // At least `decimals` places, more only when the amount has them (12.5 -> "12.50",
+    // 0.125 -> "0.125"): what a box shows must give back the exact amount when retyped or saved.
+    QString toExactString(int decimals = 2) const;
 
     // Multiplies by a rate and rounds half away from zero to a unit.
     Money times(double rate) const;

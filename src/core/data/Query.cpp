@@ -61,6 +61,13 @@ bool Query::execFirst()
     return exec() && m_q.next();
 }
 
+RecordSet Query::fetch()
+{
+    if (!exec())
+        return {};
+    return RecordSet::fromQuery(m_q);
+}
+
 namespace Sql {
 
 QString reason(const QString &engineText)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Money.h"
+#include "RecordSet.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,6 +39,8 @@ public:
     QVariant value(const QString &column) const { return m_q.value(column); }
     // exec(), then true when a first row exists (positioned on it).
     bool execFirst();
+    // exec(), then every row; no rows when the statement fails.
+    RecordSet fetch();
     qint64 numRowsAffected() const { return m_rowsAffected; }
     QVariant lastInsertId() const { return m_lastInsertId; }
 

@@ -8,15 +8,13 @@ GradeService::GradeService(Database &db) : m_db(db) {}
 RecordSet GradeService::grades() const
 {
     Query q(m_db, QStringLiteral("select uid,djno,djname,fwzk,spzk,bjfqj,ejfqj,bamt from b01 order by uid"));
-    q.exec();
-    return RecordSet::fromQuery(q.raw());
+    return q.fetch();
 }
 
 RecordSet GradeService::schemes() const
 {
     Query q(m_db, QStringLiteral("select uid,yhno,yhname,yhzl,ckbl,xfamt,zxamt from b02 order by uid"));
-    q.exec();
-    return RecordSet::fromQuery(q.raw());
+    return q.fetch();
 }
 
 RecordStore GradeService::gradeStore() const
@@ -52,9 +50,7 @@ OpResult GradeService::deleteGrade(const QString &code, const QString &name)
         return OpResult::refusal(QStringLiteral("你要删除的会员等级已经存在有效的会员，不允许删除"));
     Query q(m_db, QStringLiteral("delete from b01 where djno=:A"));
     q.bind(QStringLiteral(":A"), code);
-    if (!q.exec())
-        return OpResult::failure(QStringLiteral("会员等级编码为【") + code + QStringLiteral("】删除失败"));
-    return OpResult::success(QStringLiteral("会员等级编码为【") + code + QStringLiteral("】删除成功！"));
+    return OpResult::deletion(QStringLiteral("会员等级"), code, q.exec());
 }
 
 OpResult GradeService::deleteScheme(const QString &code, const QString &name)
@@ -63,9 +59,7 @@ OpResult GradeService::deleteScheme(const QString &code, const QString &name)
         return OpResult::refusal(QStringLiteral("你要删除的会员优惠方式已经存在有效的会员，不允许删除"));
     Query q(m_db, QStringLiteral("delete from b02 where yhno=:A"));
     q.bind(QStringLiteral(":A"), code);
-    if (!q.exec())
-        return OpResult::failure(QStringLiteral("会员卡优惠方式编码为【") + code + QStringLiteral("】删除失败"));
-    return OpResult::success(QStringLiteral("会员卡优惠方式编码为【") + code + QStringLiteral("】删除成功！"));
+    return OpResult::deletion(QStringLiteral("会员卡优惠方式"), code, q.exec());
 }
 
 std::optional<double> GradeService::depositRatio(const QString &schemeName) const

@@ -19,15 +19,13 @@ RecordSet SecurityService::users() const
 {
     Query q(m_db, QStringLiteral("select a.userid,a.userno,a.username,a.optid,b.zname from s00202 a,s00201 b"
                                  " where a.optid=b.zid order by a.userid"));
-    q.exec();
-    return RecordSet::fromQuery(q.raw());
+    return q.fetch();
 }
 
 RecordSet SecurityService::groups() const
 {
     Query q(m_db, QStringLiteral("select zid,zno,zname from s00201 order by zid"));
-    q.exec();
-    return RecordSet::fromQuery(q.raw());
+    return q.fetch();
 }
 
 OpResult SecurityService::deleteUser(const QString &userNo)
@@ -37,9 +35,7 @@ OpResult SecurityService::deleteUser(const QString &userNo)
     // The stored number is compared byte for byte, so "Administrator" is another user.
     Query q(m_db, QStringLiteral("delete from s00202 where userno=:A collate binary"));
     q.bind(QStringLiteral(":A"), userNo);
-    if (!q.exec())
-        return OpResult::failure(QStringLiteral("系统用户编码为【") + userNo + QStringLiteral("】删除失败"));
-    return OpResult::success(QStringLiteral("系统用户编码为【") + userNo + QStringLiteral("】删除成功！"));
+    return OpResult::deletion(QStringLiteral("系统用户"), userNo, q.exec());
 }
 
 OpResult SecurityService::deleteGroup(int groupId, const QString &groupCode)
@@ -49,12 +45,10 @@ OpResult SecurityService::deleteGroup(int groupId, const QString &groupCode)
     if (inUse.execFirst())
         return OpResult::failure(QStringLiteral("该用户组正在被使用，删除失败"));
     if (inUse.failed())
-        return OpResult::failure(QStringLiteral("系统用户组编码为【") + groupCode + QStringLiteral("】删除失败"));
+        return OpResult::deletion(QStringLiteral("系统用户组"), groupCode, false);
     Query q(m_db, QStringLiteral("delete from s00201 where zno=:A"));
     q.bind(QStringLiteral(":A"), groupCode);
-    if (!q.exec())
-        return OpResult::failure(QStringLiteral("系统用户组编码为【") + groupCode + QStringLiteral("】删除失败"));
-    return OpResult::success(QStringLiteral("系统用户组编码为【") + groupCode + QStringLiteral("】删除成功！"));
+    return OpResult::deletion(QStringLiteral("系统用户组"), groupCode, q.exec());
 }
 
 bool SecurityService::groupRights(int groupId, QVector<bool> &held, QString *error) const

@@ -257,8 +257,8 @@ void ProductSettingsTab::stockInOut()
     const auto field = [this](const char16_t *name) { return m_products->currentValue(QString::fromUtf16(name)); };
     StockBooking product;
     product.categoryName = field(u"DPTNAME").toString();
-    if (CatalogueService::isServiceCategory(product.categoryName)) {
-        m_ctx.prompter.information(this, QStringLiteral("服务类商品不允许进货"));
+    if (const OpResult stockable = CatalogueService::checkStockable(product.categoryName); !stockable.ok) {
+        m_ctx.prompter.show(this, stockable);
         return;
     }
     product.productCode = field(u"PLUNO").toString();

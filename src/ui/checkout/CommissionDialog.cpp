@@ -1,5 +1,7 @@
 #include "CommissionDialog.h"
 
+#include "catalogue/CatalogueService.h"
+
 #include "EntryFields.h"
 #include "common/Buttons.h"
 #include "common/DataGrid.h"
@@ -93,12 +95,11 @@ CommissionDialog::CommissionDialog(UiContext &ctx, const CommissionItem &item, Q
     tools->addStretch(1);
     s->addLayout(tools);
 
-    CommissionService service(ctx.db);
     m_staff = new DataGrid(QStringLiteral("cg_psn"), this);
     m_staff->setColumns({GridColumn::text(QStringLiteral("员工名称"), QStringLiteral("PSNname")),
                          GridColumn::integer(QStringLiteral("uid"), QStringLiteral("uid")).hide()});
     m_staff->setFitToWidth(true);
-    m_staff->setRecordSet(service.staff());
+    m_staff->setRecordSet(CatalogueService(ctx.db).staff());
     m_shares = new DataGrid(QStringLiteral("cg_tc"), this);
     m_shares->setColumns({GridColumn::text(QStringLiteral("提成人员"), QStringLiteral("PSNNAME")),
                           GridColumn::text(QStringLiteral("提成方式"), QStringLiteral("TCFS")),

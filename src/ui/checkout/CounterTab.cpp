@@ -238,10 +238,8 @@ void CounterTab::startSale()
         m_member = CounterMember();
     } else if (m_curVipId) {
         // The member stays: show the balance and points the sale left.
-        const RecordSet rows = CounterService(m_ctx.db).lookup(m_member.vipNo);
-        for (int r = 0; r < rows.rowCount(); ++r)
-            if (rows.value(r, QStringLiteral("VIPID")).toLongLong() == m_curVipId)
-                showMember(CounterMember::fromRow(rows, r));
+        if (const auto fresh = CounterService(m_ctx.db).member(m_curVipId))
+            showMember(*fresh);
     }
     LoadVipSales();
     m_sale->deleteLater();

@@ -51,14 +51,9 @@ bool refused(Prompter &prompter, const OpResult &check, QLineEdit *field)
     return true;
 }
 
-QString amountText(Money m)
-{
-    return m.rounded(2) == m ? m.toString(2) : m.toShortString();
-}
-
 QString totalText(Money total)
 {
-    return QStringLiteral("消费总额:￥") + amountText(total);
+    return QStringLiteral("消费总额:￥") + total.toExactString();
 }
 
 QLabel *totalLabel(Money total, int pixelSize, QWidget *parent)

@@ -25,10 +25,6 @@ void onEnter(QWidget *field, std::function<void()> action);
 // one.
 bool refused(Prompter &prompter, const OpResult &check, QLineEdit *field);
 
-// Two decimals as usual, more only when the amount has them: a cashier who retypes what is
-// shown must get the exact amount.
-QString amountText(Money m);
-
 // "消费总额:￥" and the total.
 QString totalText(Money total);
 // That text large and red.

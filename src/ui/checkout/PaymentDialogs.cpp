@@ -64,7 +64,7 @@ CombinedPaymentDialog::Row CombinedPaymentDialog::addRow(const QString &caption,
     connect(row.tick, &QCheckBox::toggled, this, [row](bool on) {
         row.amount->setEnabled(on);
         if (!on)
-            row.amount->setText(amountText(Money()));
+            row.amount->setText(Money().toExactString());
     });
     return row;
 }
@@ -78,7 +78,7 @@ void CombinedPaymentDialog::prepare(Money balance, Money total)
     auto set = [](const Row &row, bool ticked, Money amount) {
         row.tick->setChecked(ticked);
         row.amount->setEnabled(ticked);
-        row.amount->setText(amountText(amount));
+        row.amount->setText(amount.toExactString());
     };
     set(m_storedValue, o.storedValueTicked, o.amounts.storedValue);
     set(m_cash, o.cashTicked, o.amounts.cash);
@@ -140,7 +140,7 @@ SinglePaymentDialog::SinglePaymentDialog(Prompter &prompter, Mode mode, Money du
     m_result->setFocusPolicy(Qt::NoFocus);
     for (NumberEdit *e : {m_amount, m_result}) {
         e->setStyleSheet(QStringLiteral("font-size: 20px;"));
-        e->setText(amountText(Money()));
+        e->setText(Money().toExactString());
     }
     for (QLabel *l : {modeLabel, resultLabel})
         l->setStyleSheet(QStringLiteral("font-size: 18px;"));
@@ -173,7 +173,7 @@ void SinglePaymentDialog::check()
         return;
     m_tendered = *tendered;
     m_checked = true;
-    m_result->setText(amountText(m_tendered - m_due));
+    m_result->setText((m_tendered - m_due).toExactString());
     m_amount->setEnabled(false);
     m_result->setFocusPolicy(Qt::StrongFocus);
     m_result->setFocus();

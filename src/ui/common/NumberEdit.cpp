@@ -50,6 +50,5 @@ void NumberEdit::setMoney(Money m)
 {
     // A value with more places than the box shows is shown whole, so that saving the form
     // again never rounds it.
-    const bool fits = m.rounded(qMax(0, m_decimals)) == m;
-    setText(m_decimals < 0 || !fits ? m.toShortString() : m.toString(m_decimals));
+    setText(m_decimals < 0 ? m.toShortString() : m.toExactString(m_decimals));
 }

@@ -31,7 +31,6 @@ public:
     bool rightsApplied() const { return m_rightsApplied; }
 
     QAction *action(const QString &name) const;
-    CommandLists &commands() const { return *m_commands; }
     QTabWidget *tabs(int page) const { return m_tabs[page]; }
     int tabIndex(int page, const QString &caption) const;
     bool tabShown(int page, const QString &caption) const;
