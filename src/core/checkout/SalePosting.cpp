@@ -117,7 +117,7 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const Payment &a, bo
         Query line(m_db, QStringLiteral("insert into posdt(uid,pluid,sno,SLPRC,ZKRAT,QTY,ABSPRC,ABSAMT)"
                                         " values(:A,:B,:C,:D,:E,:F,:G,:H)"));
         const Money unit = Money::fromStored(lines.value(5));
-        line.bind(QStringLiteral(":A"), h.tradeNo)
+        line.bind(QStringLiteral(":A"), out.tradeNo)
             .bind(QStringLiteral(":B"), lines.value(0))
             .bind(QStringLiteral(":C"), lines.value(1))
             .bind(QStringLiteral(":D"), lines.value(2))
@@ -131,7 +131,7 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const Payment &a, bo
 
     Query shares(m_db, QStringLiteral("insert into postc(uid,pluid,sno,tcpsn,tcfs,tcamt)"
                                       " select :A,pluid,sno,psnid,tcfs,tcamt from tmppos2"));
-    shares.bind(QStringLiteral(":A"), h.tradeNo);
+    shares.bind(QStringLiteral(":A"), out.tradeNo);
     if (!run(shares))
         return fail(Sql::reason(shares.error()));
 
