@@ -1,0 +1,37 @@
+#pragma once
+
+#include "BenchShop.h"
+#include "data/AppSettings.h"
+#include "data/Database.h"
+
+#include <QTemporaryDir>
+
+struct sqlite3;
+
+// The program's own calls for each benchmark, in one place: what a screen would run.
+class ProgramSide
+{
+public:
+    explicit ProgramSide(const QString &dataDir);
+    bool open(QString *error);
+    sqlite3 *handle() const;
+
+    BenchShop::Result lookup(const QString &text);
+    BenchShop::Result memberFirstPage(int rows);
+    BenchShop::Result memberTotals();
+    BenchShop::Result introducerNames(const QString &prefix, int limit);
+    // Adds a line to the cart and totals it.
+    BenchShop::Result cartAdd(const BenchShop::CartLine &line);
+    void cartClear();
+    // The sale's lines in the cart, as the sale dialog leaves them before the payment.
+    void prepareSale(const BenchShop::Sale &sale);
+    BenchShop::Result post(const BenchShop::Sale &sale);
+    BenchShop::Result salesTotals(const QDateTime &from, const QDateTime &to);
+
+private:
+    QString m_dataDir;
+    Database m_db;
+    AppSettings m_settings;
+    QTemporaryDir m_scratch;   // the trade counter the postings move on
+    Money m_cartTotal;
+};
