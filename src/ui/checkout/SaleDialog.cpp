@@ -246,7 +246,7 @@ void SaleDialog::startSale(const CounterMember &member)
     m_header[5]->setText(present ? member.balance.toString(2) : QString());
     m_header[6]->setText(present ? member.total.toString(2) : QString());
     m_header[7]->setText(present ? QString::number(member.purchases) : QString());
-    m_number->setText(TradeNo::NewTradeNo(m_ctx.iniPath()));
+    m_number->setText(TradeNo::NewTradeNo(m_ctx.db, m_ctx.iniPath()));
     m_cashier->setText(m_ctx.session.CurUserName);
     m_date->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     const OpResult cleared = m_cart.ClearTempTables();
