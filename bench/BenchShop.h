@@ -16,6 +16,9 @@ inline QString defaultDir()
     return dir.isEmpty() ? QStringLiteral("/tmp/vippos-bench") : dir;
 }
 
+// The rows a grid fetches at a time.
+inline constexpr int GridPage = 200;
+
 // What one side found or wrote. The program and the raw side must agree on it before either is
 // timed, so that both do the same work.
 struct Result

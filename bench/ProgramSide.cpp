@@ -7,8 +7,6 @@
 #include "members/MemberService.h"
 
 #include <QDir>
-#include <QSqlDriver>
-#include <sqlite3.h>
 
 using BenchShop::Result;
 
@@ -18,12 +16,6 @@ bool ProgramSide::open(QString *error)
 {
     m_settings = AppSettings::load(QDir(m_dataDir).filePath(QStringLiteral("Default.ini")));
     return m_db.open(QDir(m_dataDir).filePath(QStringLiteral("VIP.mdb")), error);
-}
-
-sqlite3 *ProgramSide::handle() const
-{
-    const QVariant v = m_db.connection().driver()->handle();
-    return *static_cast<sqlite3 *const *>(v.constData());
 }
 
 namespace {
@@ -43,41 +35,39 @@ Result rowsOf(const RecordSet &rows, int limit = -1)
 
 Result ProgramSide::lookup(const QString &text)
 {
-    return rowsOf(CounterService(m_db).lookup(text));
+    // Enter at the counter: one member goes onto the panel, several open the picker on its first page.
+    RecordSet rows = CounterService(m_db).lookup(text, 2);
+    if (rows.rowCount() > 1)
+        rows = CounterService::lookupQuery(text).page(m_db, std::nullopt, BenchShop::GridPage);
+    return rowsOf(rows);
 }
 
 Result ProgramSide::memberFirstPage(int rows)
 {
-    return rowsOf(MemberService(m_db).query(MemberFilter()), rows);
+    return rowsOf(MemberService::listQuery(MemberFilter()).page(m_db, std::nullopt, rows));
 }
 
 Result ProgramSide::memberTotals()
 {
-    // The member grid's footer: a count and three sums over the rows it holds.
-    const RecordSet rows = MemberService(m_db).query(MemberFilter());
-    const int balance = rows.column(QStringLiteral("KNAMT"));
-    const int points = rows.column(QStringLiteral("HYJF"));
-    const int spent = rows.column(QStringLiteral("LJAMT"));
+    // The member grid's footer: a count and three sums, as the grid asks for them.
+    const RecordSet totals = MemberService::listQuery(MemberFilter())
+                                 .aggregate(m_db, QStringLiteral("count(*) as N,coalesce(sum(t.KNAMT),0) as KNAMT,"
+                                                                 "coalesce(sum(t.LJAMT),0) as LJAMT,"
+                                                                 "coalesce(sum(t.HYJF),0) as HYJF"));
     Result r;
-    r.rows = rows.rowCount();
-    Money b, s;
-    for (int i = 0; i < rows.rowCount(); ++i) {
-        b += Money::fromStored(rows.value(i, balance));
-        s += Money::fromStored(rows.value(i, spent));
-        r.d += rows.value(i, points).toDouble();
-    }
-    r.a = b.units();
-    r.b = s.units();
+    r.rows = totals.value(0, 0).toLongLong();
+    r.a = Money::fromStored(totals.value(0, 1)).units();
+    r.b = Money::fromStored(totals.value(0, 2)).units();
+    r.d = totals.value(0, 3).toDouble();
     return r;
 }
 
-Result ProgramSide::introducerNames(const QString &prefix, int limit)
+Result ProgramSide::memberSuggestions(const QString &text, int limit)
 {
-    Result r;
-    for (const QString &name : MemberService(m_db).namesStartingWith(prefix, limit)) {
-        ++r.rows;
-        r.a = BenchShop::fold(r.a, name.toUtf8());
-    }
+    const RecordSet rows = MemberService(m_db).suggestions(text, limit);
+    Result r = rowsOf(rows);
+    for (int i = 0; i < rows.rowCount(); ++i)
+        r.b = BenchShop::fold(r.b, rows.value(i, QStringLiteral("VIPNAME")).toString().toUtf8());
     return r;
 }
 

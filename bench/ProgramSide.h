@@ -6,20 +6,19 @@
 
 #include <QTemporaryDir>
 
-struct sqlite3;
-
 // The program's own calls for each benchmark, in one place: what a screen would run.
 class ProgramSide
 {
 public:
     explicit ProgramSide(const QString &dataDir);
     bool open(QString *error);
-    sqlite3 *handle() const;
+    // Commits that reached the file, each one flush.
+    qint64 commits() const { return m_db.commitCount(); }
 
     BenchShop::Result lookup(const QString &text);
     BenchShop::Result memberFirstPage(int rows);
     BenchShop::Result memberTotals();
-    BenchShop::Result introducerNames(const QString &prefix, int limit);
+    BenchShop::Result memberSuggestions(const QString &text, int limit);
     // Adds a line to the cart and totals it.
     BenchShop::Result cartAdd(const BenchShop::CartLine &line);
     void cartClear();

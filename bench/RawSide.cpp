@@ -46,7 +46,7 @@ qint64 readRow(sqlite3_stmt *s)
 
 const char *const ListColumns =
     "select VIPID,VIPNO,VIPNAME,SEX,YHFS,HYDJ,KNAMT,HYJF,LJAMT,ISGS,ISSTOP,AUTOSJ,ISYXQ,YXDAT,DSC,BIRDAY,JSPSN,HYZY,"
-    "TEL,GDTEL,EMAIN,ZJLX,ZJNO,ADDR,DSC1,RHDAY,LJNUM from basvip where isstop=0 and isgs=0 order by vipid limit ?";
+    "TEL,GDTEL,EMAIN,ZJLX,ZJNO,ADDR,DSC1,RHDAY,LJNUM from basvip where isstop=0 and isgs=0 order by vipno limit ?";
 
 }
 
@@ -68,6 +68,16 @@ bool RawSide::open(QString *error)
         *error = QString::fromUtf8(sqlite3_errmsg(m_db));
         return false;
     }
+    // A hook of one's own replaces SQLite's checkpointing one, so it checkpoints as that would.
+    sqlite3_wal_hook(
+        m_db,
+        [](void *count, sqlite3 *db, const char *name, int pages) {
+            ++*static_cast<qint64 *>(count);
+            if (pages >= 1000)
+                sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            return SQLITE_OK;
+        },
+        &m_commits);
     return true;
 }
 
@@ -100,14 +110,15 @@ bool RawSide::exec(const char *sql)
 
 Result RawSide::lookup(const QString &text)
 {
-    // The pattern is one bound value, so each index serves its prefix. Without statistics the
-    // planner would rather walk the card number index for the order, so the two searches come
-    // first and only their rows are sorted.
+    // The pattern is one bound value, so each index serves its prefix; the two searches come
+    // first and only their rows are sorted. One statement gives the panel's member or the
+    // picker's first page alike.
     const Statement s = prepared("select vipid,vipno,vipname,hydj,yhfs,knamt,ljamt,ljnum,isstop,tel,addr,dsc1,fwzk,spzk,hyjf"
                                  " from basvip a join b01 b on a.hydj=b.djname where a.isstop=0 and a.vipid in"
                                  " (select vipid from basvip where vipno like ?1 union all"
-                                 " select vipid from basvip where vipname like ?1) order by a.vipno");
+                                 " select vipid from basvip where vipname like ?1) order by a.vipno limit ?2");
     bindText(s, 1, text.trimmed() + u'%');
+    sqlite3_bind_int(s, 2, BenchShop::GridPage);
     return allRows(s);
 }
 
@@ -147,16 +158,22 @@ Result RawSide::memberTotals()
     return totals(prepared("select count(*),sum(knamt),sum(ljamt),0,total(hyjf) from basvip where isstop=0 and isgs=0"));
 }
 
-Result RawSide::introducerNames(const QString &prefix, int limit)
+Result RawSide::memberSuggestions(const QString &text, int limit)
 {
-    const Statement s = prepared("select distinct vipname from basvip where vipname like ? order by vipname limit ?");
-    bindText(s, 1, prefix + u'%');
+    // Card numbers first, then names, each half stopping at the limit on its own index.
+    const Statement s = prepared("select * from (select vipid,vipno,vipname,tel,isstop,0 as k from basvip where vipno like ?1"
+                                 " order by vipno limit ?2) union all select * from (select vipid,vipno,vipname,tel,isstop,1"
+                                 " from basvip where vipname like ?1 and not (vipno like ?1) order by vipname limit ?2)"
+                                 " order by k limit ?2");
+    bindText(s, 1, text.trimmed() + u'%');
     sqlite3_bind_int(s, 2, limit);
     Result r;
     while (step(s)) {
+        readRow(s);
         ++r.rows;
-        r.a = BenchShop::fold(r.a, QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
-                                              sqlite3_column_bytes(s, 0)));
+        r.a += sqlite3_column_int64(s, 0);
+        r.b = BenchShop::fold(r.b, QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 2)),
+                                              sqlite3_column_bytes(s, 2)));
     }
     return r;
 }

@@ -16,12 +16,13 @@ public:
     explicit RawSide(const QString &dataDir);
     ~RawSide();
     bool open(QString *error);
-    sqlite3 *handle() const { return m_db; }
+    // Commits that reached the file, counted as the program counts its own.
+    qint64 commits() const { return m_commits; }
 
     BenchShop::Result lookup(const QString &text);
     BenchShop::Result memberFirstPage(int rows);
     BenchShop::Result memberTotals();
-    BenchShop::Result introducerNames(const QString &prefix, int limit);
+    BenchShop::Result memberSuggestions(const QString &text, int limit);
     BenchShop::Result cartAdd(const BenchShop::CartLine &line);
     void cartClear();
     BenchShop::Result post(const BenchShop::Sale &sale);
@@ -67,6 +68,7 @@ private:
     sqlite3 *m_db = nullptr;
     std::unordered_map<const char *, sqlite3_stmt *> m_statements;
     int m_cartLines = 0;
+    qint64 m_commits = 0;
 };
 
 // Benchmark postings use trade numbers from here on, which no real sale has.

@@ -9,7 +9,6 @@ sqlite3_vfs *g_real = nullptr;
 sqlite3_vfs g_vfs;
 sqlite3_io_methods g_methods;
 std::atomic<quint64> g_syncs{0};
-std::atomic<quint64> g_commits{0};
 
 // Our file record, followed in the same allocation by the real layer's.
 struct File
@@ -99,16 +98,6 @@ bool install()
 quint64 syncs()
 {
     return g_syncs.load();
-}
-
-void countCommits(sqlite3 *db)
-{
-    sqlite3_commit_hook(db, [](void *) { ++g_commits; return 0; }, nullptr);
-}
-
-quint64 commits()
-{
-    return g_commits.load();
 }
 
 }

@@ -24,6 +24,7 @@ struct Side
 {
     std::function<Result()> run;
     std::function<void()> prepare;
+    std::function<qint64()> commits;
 };
 
 struct Case
@@ -36,6 +37,8 @@ struct Case
     std::function<void()> tearDown;
     // A check beyond the results both sides return; empty when they agree.
     std::function<std::string()> extraCheck;
+    // Whether a timed call did its work (a posting that was refused did not).
+    std::function<bool(const Result &)> succeeded;
 };
 
 void measure(benchmark::State &state, const Case &c, const Side &side)
@@ -51,10 +54,14 @@ void measure(benchmark::State &state, const Case &c, const Side &side)
             state.ResumeTiming();
         }
         const quint64 s0 = SyncCounter::syncs();
-        const quint64 c0 = SyncCounter::commits();
-        benchmark::DoNotOptimize(side.run());
+        const qint64 c0 = side.commits();
+        const Result r = side.run();
         syncs += SyncCounter::syncs() - s0;
-        commits += SyncCounter::commits() - c0;
+        commits += quint64(side.commits() - c0);
+        if (c.succeeded && !c.succeeded(r)) {
+            state.SkipWithError("the call did not do its work");
+            break;
+        }
     }
     state.counters["syncs"] = benchmark::Counter(double(syncs), benchmark::Counter::kAvgIterations);
     state.counters["commits"] = benchmark::Counter(double(commits), benchmark::Counter::kAvgIterations);
@@ -74,7 +81,9 @@ public:
                 m_failed = true;
                 continue;
             }
-            if (run.run_type != Run::RT_Iteration)
+            // With repetitions, the median stands for the case.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median)
                 continue;
             const std::string name = run.benchmark_name();
             for (const char *side : {"/program", "/raw"}) {
@@ -83,6 +92,9 @@ public:
                     continue;
                 Figures &f = m_figures[name.substr(0, at)];
                 Figure &x = side[1] == 'p' ? f.program : f.raw;
+                if (x.median && !median)
+                    continue;
+                x.median = median;
                 x.micros = run.GetAdjustedRealTime();
                 x.syncs = run.counters.count("syncs") ? double(run.counters.at("syncs")) : 0;
                 x.commits = run.counters.count("commits") ? double(run.counters.at("commits")) : 0;
@@ -115,6 +127,7 @@ private:
         double syncs = 0;
         double commits = 0;
         bool seen = false;
+        bool median = false;
     };
     struct Figures
     {
@@ -180,9 +193,15 @@ QString nextTradeNo()
 std::vector<Case> cases(ProgramSide &program, RawSide &raw, const Inputs &in)
 {
     std::vector<Case> all;
+    const auto programSide = [&program](std::function<Result()> run, std::function<void()> prepare = {}) {
+        return Side{std::move(run), std::move(prepare), [&program] { return program.commits(); }};
+    };
+    const auto rawSide = [&raw](std::function<Result()> run, std::function<void()> prepare = {}) {
+        return Side{std::move(run), std::move(prepare), [&raw] { return raw.commits(); }};
+    };
     const auto both = [&](std::string name, auto call) {
-        all.push_back({std::move(name), {[&program, call] { return call(program); }, {}},
-                       {[&raw, call] { return call(raw); }, {}}, {}, {}, {}});
+        all.push_back({std::move(name), programSide([&program, call] { return call(program); }),
+                       rawSide([&raw, call] { return call(raw); }), {}, {}, {}, {}});
     };
     both("lookup/card_number", [in](auto &side) { return side.lookup(in.cardNo); });
     both("lookup/card_prefix_4", [in](auto &side) { return side.lookup(in.cardNo.left(4)); });
@@ -190,7 +209,7 @@ std::vector<Case> cases(ProgramSide &program, RawSide &raw, const Inputs &in)
     both("lookup/surname", [in](auto &side) { return side.lookup(in.surname); });
     both("members/first_page_200", [](auto &side) { return side.memberFirstPage(200); });
     both("members/footer_totals", [](auto &side) { return side.memberTotals(); });
-    both("members/introducer_box_50", [in](auto &side) { return side.introducerNames(in.surname, 50); });
+    both("members/member_box_50", [in](auto &side) { return side.memberSuggestions(in.surname, 50); });
     both("sales/day_totals", [in](auto &side) { return side.salesTotals(in.lastDay.addDays(-1), in.lastDay); });
     both("sales/month_totals", [in](auto &side) { return side.salesTotals(in.lastDay.addMonths(-1), in.lastDay); });
 
@@ -204,34 +223,39 @@ std::vector<Case> cases(ProgramSide &program, RawSide &raw, const Inputs &in)
             return side.cartAdd(in.sale.lines[line]);
         };
         Case c{"cart/add_line_and_total",
-               {[&program, cartStep] { return cartStep(program); }, {}},
-               {[&raw, cartStep] { return cartStep(raw); }, {}},
+               programSide([&program, cartStep] { return cartStep(program); }),
+               rawSide([&raw, cartStep] { return cartStep(raw); }),
                [step] { *step = 0; },
                [&program, &raw] {
                    program.cartClear();
                    raw.cartClear();
                },
+               {},
                {}};
         all.push_back(c);
     }
 
-    // A stored-value sale of five lines, posted; the shop is put back after each run.
+    // A stored-value sale of five lines, posted; before each one the shop is put back as it was,
+    // so that the card always covers the sale.
     {
         auto sale = std::make_shared<BenchShop::Sale>(in.sale);
         auto before = std::make_shared<RawSide::Snapshot>();
-        const auto renumber = [sale] {
+        const auto renumber = [sale, before, &raw] {
+            raw.restore(*before);
             sale->tradeNo = nextTradeNo();
             sale->date = QDateTime::currentDateTime();
         };
         Case c{"sale/post_5_lines_stored_value",
-               {[&program, sale] { return program.post(*sale); }, [&program, sale, renumber] {
-                    renumber();
-                    program.prepareSale(*sale);
-                }},
-               {[&raw, sale] { return raw.post(*sale); }, renumber},
+               programSide([&program, sale] { return program.post(*sale); },
+                           [&program, sale, renumber] {
+                               renumber();
+                               program.prepareSale(*sale);
+                           }),
+               rawSide([&raw, sale] { return raw.post(*sale); }, renumber),
                [&raw, sale, before] { *before = raw.snapshot(*sale); },
                [&raw, before] { raw.restore(*before); },
-               {}};
+               {},
+               [](const Result &r) { return r.rows == 1; }};
         // Both sides must leave the same rows and the same member totals.
         c.extraCheck = [&program, &raw, sale, before]() -> std::string {
             *before = raw.snapshot(*sale);
@@ -300,8 +324,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(dir), qPrintable(error));
         return 1;
     }
-    SyncCounter::countCommits(program.handle());
-    SyncCounter::countCommits(raw.handle());
     // Left over from a run that was stopped half-way.
     raw.restore({});
 

@@ -1,5 +1,6 @@
 #include "data/AppSettings.h"
 #include "data/Database.h"
+#include "data/DbTime.h"
 #include "data/Query.h"
 #include "data/Schema.h"
 #include "data/TradeNo.h"
@@ -204,7 +205,7 @@ TEST_F(GeneratedShop, HasTheSizeAskedForAndOpensAsTheProgramsOwn)
     const QString ini = QDir(s.dir.path()).filePath(QStringLiteral("Default.ini"));
     EXPECT_EQ(TradeCounter::read(ini), s.size.sales);
     Query next(s.db, QStringLiteral("select count(*) from posbf where uid=:A"));
-    next.bind(QStringLiteral(":A"), TradeNo::NewTradeNo(ini, End.date()));
+    next.bind(QStringLiteral(":A"), TradeNo::format(End.date(), TradeCounter::read(ini)));
     ASSERT_TRUE(next.execFirst());
     EXPECT_EQ(next.value(0).toInt(), 0);
     EXPECT_FALSE(AppSettings::load(ini).shopHeading.isEmpty());
@@ -219,6 +220,26 @@ TEST(ShopGenerator, OneSeedGivesTheSameShop)
     EXPECT_NE(first, dump(generated(c, size, 12)));
     EXPECT_GT(first.size(), size.sales);
 }
+
+class ShopEnd : public ::testing::TestWithParam<QTime> {};
+
+// Whatever the hour the history ends, nothing is dated after it.
+TEST_P(ShopEnd, NothingHappensAfterTheEnd)
+{
+    const QDateTime end(End.date(), GetParam());
+    QTemporaryDir dir;
+    Database db;
+    QString error;
+    ASSERT_TRUE(db.open(generated(dir, ShopSize::tiny(end), 3), &error)) << qPrintable(error);
+    Query q(db, QStringLiteral("select max(t) from (select max(docdat) as t from posbf union all select max(docdat) from"
+                               " basvipadup union all select max(docdat) from b06 union all select max(rhday) from basvip)"));
+    ASSERT_TRUE(q.execFirst()) << qPrintable(q.error());
+    EXPECT_LT(q.value(0).toString(), DbTime::toText(end));
+    EXPECT_GT(q.value(0).toString(), DbTime::toText(end.addDays(-1))) << "the last day before the end is empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShopGenerator, ShopEnd,
+                         ::testing::Values(QTime(7, 0), QTime(8, 30), QTime(9, 0, 0, 1), QTime(15, 30), QTime(23, 59)));
 
 TEST(ShopGenerator, RefusesAndLeavesNothingBehind)
 {

@@ -52,7 +52,7 @@ struct Product
     bool byAmount;       // commission per unit in yuan rather than a percentage
     double commission;
     const char16_t *unit;
-    const char16_t *spec;
+    const char16_t *size;   // 规格
 };
 // A small shop's whole list.
 std::span<const Product> products();

@@ -205,6 +205,9 @@ struct Item
     int pointsFactor = 0;
     QByteArray commissionMode;
     double commission = 0;
+    double exchangePoints = 0;
+    QString size;
+    QString unit;
     double stock = 0;
     double target = 0;      // what a restock fills up to
     double lowLimit = 0;
@@ -382,6 +385,8 @@ Item Builder::makeProduct(int i)
         item.pointsFactor = p.pointsFactor;
         byAmount = p.byAmount;
         item.commission = p.commission;
+        item.size = str(p.size);
+        item.unit = str(p.unit);
     } else {
         SplitMix r = SplitMix::stream(m_seed, ProductStream, quint64(i));
         if (r.chance(0.15)) {
@@ -391,6 +396,7 @@ Item Builder::makeProduct(int i)
             name = str(level.text) + str(k.name) + str(length.text);
             item.category = k.category;
             price = std::round(k.price * level.factor * length.factor);
+            item.unit = str(k.unit);
             item.pointsFactor = 1;
             byAmount = r.chance(0.4);
             item.commission = byAmount ? std::round(price * 0.15) : 10 + 5 * r.below(3);
@@ -401,6 +407,8 @@ Item Builder::makeProduct(int i)
             item.category = k.category;
             const bool snack = k.price < 20;
             price = snack ? k.price : std::max(1.0, std::round(k.price * size.factor));
+            item.size = snack ? QString() : str(size.text);
+            item.unit = str(k.unit);
             item.pointsFactor = snack ? 0 : 2;
             item.commission = r.chance(0.5) ? 5 : 0;
         }
@@ -409,6 +417,8 @@ Item Builder::makeProduct(int i)
     item.service = CatalogueService::isServiceCategory(str(categories()[item.category].name));
     item.price = Money::fromDouble(price);
     item.commissionMode = byAmount ? m_amountMode : utf8(u"提成按比例");
+    // Cheap things can also be had for points.
+    item.exchangePoints = price <= 30 ? price * 10 : 0;
     if (!item.service) {
         item.purchaseDiscount = 0.55;
         item.cost = item.price.times(item.purchaseDiscount).rounded(2);
@@ -460,17 +470,12 @@ bool Builder::writeCatalogue()
 
     Statement product(m_db, "insert into b05(pluid,pluno,pluname,pyjm,dptname,slprc,csprc,jhzk,kcqty,kctx,zdzk,tcfs,"
                             "tcamt,dhjf,viprat,spec,unit) values(?,?,?,?,?,?,?,?,0,?,?,?,?,?,?,?,?)", m_error);
-    const auto curated = products();
     for (int i = 0; i < m_size.products; ++i) {
         Item item = makeProduct(i);
-        const QString name = QString::fromUtf8(item.name);
-        const Product *seed = i < int(curated.size()) ? &curated[i] : nullptr;
-        const double price = item.price.toDouble();
-        product.integer(item.id).text(item.code).text(item.name).text(PinyinInitials(name))
+        product.integer(item.id).text(item.code).text(item.name).text(PinyinInitials(QString::fromUtf8(item.name)))
             .text(m_categoryNames[item.category]).money(item.price).money(item.cost).real(item.purchaseDiscount)
             .real(item.lowLimit).real(item.lowestRate).text(item.commissionMode).real(item.commission)
-            .real(price <= 30 ? price * 10 : 0).real(item.pointsFactor)
-            .text(seed ? str(seed->spec) : QString()).text(seed ? str(seed->unit) : QStringLiteral("件"));
+            .real(item.exchangePoints).real(item.pointsFactor).text(item.size).text(item.unit);
         if (!product.run())
             return false;
         (item.service ? m_services : m_goods).push_back(int(m_items.size()));
@@ -550,9 +555,11 @@ bool Builder::restock(int d)
     int count = 0;
     for (int g : m_goods)
         count += d == 0 || m_items[g].low;
-    if (count == 0)
+    // Goods come in before opening, and never after the end of the history.
+    const int until = std::min(OpensMs, m_days[d].closesMs);
+    if (count == 0 || until <= RestockMs)
         return true;
-    const int step = std::max(1, (OpensMs - RestockMs) / count);
+    const int step = std::max(1, (until - RestockMs) / count);
     const QByteArray remark = utf8(d == 0 ? u"期初库存" : u"补货");
     int n = 0;
     for (int g : m_goods) {
@@ -561,7 +568,7 @@ bool Builder::restock(int d)
             continue;
         // Fill up to the usual stock, in tens.
         const double qty = std::max(10.0, std::ceil((item.target - item.stock) / 10) * 10);
-        const Stamp at(m_days[d], std::min(RestockMs + step * n++, OpensMs - 1));
+        const Stamp at(m_days[d], std::min(RestockMs + step * n++, until - 1));
         m_stockIn->text(at.text, Stamp::Length).text(item.code).text(item.name).money(item.cost).money(item.price)
             .real(qty).money(Money::fromUnits(item.cost.units() * qint64(qty))).text(m_categoryNames[item.category])
             .real(item.purchaseDiscount).text(m_adminName).text(remark);
