@@ -27,7 +27,12 @@ double SalePosting::cartPoints() const
                        / factor;
         }
     }
-    if (m_settings.decimalPoints == 1)
+    return points(sum, m_settings.decimalPoints == 1);
+}
+
+double SalePosting::points(long double sum, bool decimalPoints)
+{
+    if (decimalPoints)
         return double(sum);
     // Whole points, cut toward zero; the tolerance keeps 2.9999999 (binary noise of 3) at 3.
     const long double eps = 1e-9L;
