@@ -116,19 +116,29 @@ TEST(PagedGrid, ACaptionClickAsksTheDatabaseForTheOrder)
     f.loginAsAdmin();
     addMembers(f);
     MemberPage p(f);
-    ASSERT_TRUE(p.grid()->setCurrentRow(p.grid()->findRow(QStringLiteral("VIPNO"), QStringLiteral("00007"))));
+    ASSERT_TRUE(p.grid()->setCurrentRow(p.grid()->findRow(QStringLiteral("VIPNO"), QStringLiteral("00008"))));
     int balance = -1;
     for (int c = 0; c < p.grid()->columns().size(); ++c)
         if (p.grid()->columns()[c].field == u"KNAMT")
             balance = c;
     QHeaderView *header = p.grid()->view()->horizontalHeader();
-    emit header->sectionClicked(balance);   // ascending
-    emit header->sectionClicked(balance);   // descending
+    const auto click = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(balance) + 10, header->height() / 2));
+        ui::settle();
+    };
+    click();   // ascending
+    EXPECT_EQ(p.grid()->cellText(0, QStringLiteral("KNAMT")), QStringLiteral("0.00"));
+    EXPECT_EQ(p.grid()->cellText(0, QStringLiteral("VIPNO")), QStringLiteral("00004"));
+    // The selected member stays selected in the new order when it is among the rows read.
+    EXPECT_EQ(p.grid()->currentValue(QStringLiteral("VIPNO")).toString(), QStringLiteral("00008"));
+    click();   // descending
     // The first rows are the highest balances of all 450, not of the 200 read before.
     EXPECT_EQ(p.grid()->cellText(0, QStringLiteral("KNAMT")), QStringLiteral("30.00"));
     EXPECT_EQ(p.grid()->cellText(0, QStringLiteral("VIPNO")), QStringLiteral("00447"));
-    // The selected member stays selected in the new order, read that far.
-    EXPECT_EQ(p.grid()->currentValue(QStringLiteral("VIPNO")).toString(), QStringLiteral("00007"));
+    // Now far down the list: the first row is selected instead of reading that far.
+    EXPECT_EQ(p.grid()->currentValue(QStringLiteral("VIPNO")).toString(), QStringLiteral("00447"));
+    EXPECT_EQ(p.grid()->rowCount(), 200);
     p.scrollToEnd();
     p.scrollToEnd();
     ASSERT_EQ(p.grid()->rowCount(), 450);
