@@ -49,6 +49,7 @@ void DataGrid::setDataSource(const QString &dataSource)
 {
     m_views.first()->name(m_views.first()->caption(), dataSource);
     m_views.first()->setObjectName(dataSource);
+    m_views.first()->rowsTable()->setObjectName(dataSource + QStringLiteral("_view"));
 }
 
 GridView *DataGrid::addView(const QString &caption, const QString &dataSource)

@@ -1,11 +1,12 @@
 #include "QueryPage.h"
 
 #include "LookupCombo.h"
+#include "TimeBox.h"
+
+
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDateEdit>
-#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTableView>
 #include <QVBoxLayout>
 
 QueryPage::QueryPage(const QString &gridName, QWidget *parent) : QWidget(parent)
@@ -43,6 +45,10 @@ QueryPage::QueryPage(const QString &gridName, QWidget *parent) : QWidget(parent)
 
 void QueryPage::addCondition(const QString &label, QWidget *field)
 {
+    // The page hands the focus to its first condition.
+    if (!focusProxy())
+        setFocusProxy(field);
+    m_fields << field;
     if (!label.isEmpty()) {
         auto *l = new QLabel(label, this);
         l->setBuddy(field);
@@ -81,24 +87,22 @@ QSpinBox *QueryPage::addNumber(const QString &label, const QString &name, int va
     return box;
 }
 
-QDateEdit *QueryPage::addDate(const QString &label, const QString &name)
+TimeBox *QueryPage::addDate(const QString &label, const QString &name)
 {
-    auto *box = new QDateEdit(QDate::currentDate(), this);
+    auto *box = new TimeBox(TimeBox::Form::Date, this);
     box->setObjectName(name);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setCalendarPopup(true);
+    box->setDate(QDate::currentDate());
+    m_times.push_back({box, label});
     addCondition(label, box);
     return box;
 }
 
-QDateTimeEdit *QueryPage::addDateTime(const QString &label, const QString &name)
+TimeBox *QueryPage::addDateTime(const QString &label, const QString &name)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    auto *box = new QDateTimeEdit(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())),
-                                  this);
+    auto *box = new TimeBox(TimeBox::Form::DateTime, this);
     box->setObjectName(name);
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    box->setCalendarPopup(true);
+    box->setDateTime(QDateTime::currentDateTime());
+    m_times.push_back({box, label});
     addCondition(label, box);
     return box;
 }
@@ -138,6 +142,9 @@ QButtonGroup *QueryPage::addChoice(const QString &title, const QString &name, co
         l->addWidget(b);
     }
     addCondition({}, box);
+    m_fields.removeLast();
+    for (QAbstractButton *b : group->buttons())
+        m_fields << b;
     return group;
 }
 
@@ -170,6 +177,13 @@ void QueryPage::setPagedDetailQuery(std::function<PagedQuery(const DataGrid &mas
 
 void QueryPage::runQuery()
 {
+    for (const auto &[box, label] : m_times) {
+        if (!box->dateTime()) {
+            emit failed(QStringLiteral("“%1”不是有效的日期").arg(label));
+            box->setFocus();
+            return;
+        }
+    }
     // The detail follows: the grid says when its current row changes.
     if (m_run)
         m_run();
@@ -184,6 +198,21 @@ void QueryPage::refreshDetail()
 void QueryPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_ordered) {
+        // Tab goes through the conditions in their order, then "开始查询", then the grids.
+        m_ordered = true;
+        QList<QWidget *> chain = m_fields;
+        chain << m_query;
+        for (DataGrid *g : {m_grid, m_detail}) {
+            if (!g)
+                continue;
+            chain << static_cast<QWidget *>(g->viewTabs());
+            for (int i = 0; i < g->viewCount(); ++i)
+                chain << static_cast<QWidget *>(g->gridView(i)->table());
+        }
+        for (int i = 1; i < chain.size(); ++i)
+            setTabOrder(chain[i - 1], chain[i]);
+    }
     for (auto &[combo, fill] : m_lookups) {
         const QVariant chosen = combo->value();
         fill(*combo);

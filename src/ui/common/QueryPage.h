@@ -8,8 +8,7 @@
 class LookupCombo;
 class QButtonGroup;
 class QCheckBox;
-class QDateEdit;
-class QDateTimeEdit;
+class TimeBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -33,10 +32,10 @@ public:
     QLineEdit *addText(const QString &label, const QString &name);
     // A whole number of at least 1.
     QSpinBox *addNumber(const QString &label, const QString &name, int value);
-    // Shows today.
-    QDateEdit *addDate(const QString &label, const QString &name);
+    // Shows today. "开始查询" asks for a real date in it.
+    TimeBox *addDate(const QString &label, const QString &name);
     // Shows the date and time now, to the second.
-    QDateTimeEdit *addDateTime(const QString &label, const QString &name);
+    TimeBox *addDateTime(const QString &label, const QString &name);
     QCheckBox *addCheck(const QString &text, const QString &name, bool checked);
     // A drop-down over a lookup table with an empty first entry (no condition). `fill` loads it
     // again each time the page is shown, so that entries added meanwhile are offered.
@@ -64,7 +63,8 @@ public:
     void refreshDetail();
 
 signals:
-    // A statement of the page failed: "错误原因：" and the engine's text.
+    // What the operator is told: a statement of the page failed ("错误原因：" and the engine's
+    // text), or a condition cannot be used.
     void failed(const QString &message);
 
 protected:
@@ -80,6 +80,9 @@ private:
     std::function<void()> m_run;
     std::function<void(const DataGrid &)> m_follow;
     QVector<std::pair<LookupCombo *, std::function<void(LookupCombo &)>>> m_lookups;
+    QVector<std::pair<TimeBox *, QString>> m_times;
+    QList<QWidget *> m_fields;
+    bool m_ordered = false;
     const Database *m_db = nullptr;
     BackgroundQueries *m_totals = nullptr;
 };

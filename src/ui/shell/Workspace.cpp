@@ -43,6 +43,11 @@ Workspace::Workspace(UiContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(c
         m_tabs[p] = new QTabWidget(m_pages);
         m_tabs[p]->setObjectName(QStringLiteral("page%1_tabs").arg(p));
         m_pages->addWidget(m_tabs[p]);
+        // A tab that names the field to start in gets the focus there when it is chosen.
+        connect(m_tabs[p], &QTabWidget::currentChanged, this, [tabs = m_tabs[p]] {
+            if (QWidget *w = tabs->currentWidget(); w && w->focusProxy())
+                w->setFocus();
+        });
     }
     m_blank = new QWidget(m_pages);
     m_pages->addWidget(m_blank);
