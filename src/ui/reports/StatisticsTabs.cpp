@@ -6,6 +6,7 @@
 #include "common/QueryPage.h"
 #include "common/UiContext.h"
 #include "members/GradeService.h"
+#include "members/MemberColumns.h"
 #include "reports/StatisticsService.h"
 
 #include <QButtonGroup>
@@ -67,6 +68,13 @@ Dates addDates(QueryPage *p, const DateNames &n)
     if (n.ignored)
         d.ignored = p->addCheck(QStringLiteral("日期条件无效"), QString::fromLatin1(n.ignored), n.ignoredAtStart);
     return d;
+}
+
+QVector<GridColumn> withoutFooters(QVector<GridColumn> columns)
+{
+    for (GridColumn &c : columns)
+        c.footer = GridColumn::Footer::None;
+    return columns;
 }
 
 QString text(const QLineEdit *e)
@@ -325,21 +333,8 @@ QueryPage *members(UiContext &ctx)
     LookupCombo *grade = p->addLookup(QStringLiteral("会员等级"), QStringLiteral("cx_tjhydj"), grades(ctx, QStringLiteral("名称")));
     p->nextRow();
     const Dates dates = addDates(p, {u"入会开始时间", u"入会结束时间", "cx_tjbdat", "cx_tjedat", "cx_tjdatwx", true});
-    pagedList(p, ctx,
-              {C::integer({}, QStringLiteral("VIPID")).hide(), C::text(QStringLiteral("会员卡号"), QStringLiteral("VIPNO")),
-               C::text(QStringLiteral("会员名称"), QStringLiteral("VIPNAME")), C::text(QStringLiteral("性别"), QStringLiteral("SEX")),
-               C::text(QStringLiteral("优惠方式"), QStringLiteral("YHFS")), C::text(QStringLiteral("会员等级"), QStringLiteral("HYDJ")),
-               C::money(QStringLiteral("余额"), QStringLiteral("KNAMT")), C::number(QStringLiteral("积分"), QStringLiteral("HYJF")),
-               C::money(QStringLiteral("累计消费"), QStringLiteral("LJAMT")), C::yesNo(QStringLiteral("挂失"), QStringLiteral("ISGS")),
-               C::yesNo(QStringLiteral("终止"), QStringLiteral("ISSTOP")),
-               C::yesNo(QStringLiteral("自动升级"), QStringLiteral("AUTOSJ")),
-               C::yesNo(QStringLiteral("有效期"), QStringLiteral("ISYXQ")), C::date(QStringLiteral("有效日期"), QStringLiteral("YXDAT")),
-               C::text(QStringLiteral("描述"), QStringLiteral("DSC")), C::date(QStringLiteral("会员生日"), QStringLiteral("BIRDAY")),
-               C::text(QStringLiteral("介绍人"), QStringLiteral("JSPSN")), C::text(QStringLiteral("职业"), QStringLiteral("HYZY")),
-               C::text(QStringLiteral("手机"), QStringLiteral("TEL")), C::text(QStringLiteral("固定电话"), QStringLiteral("GDTEL")),
-               C::text(QStringLiteral("电子邮件"), QStringLiteral("EMAIN")), C::text(QStringLiteral("证件类型"), QStringLiteral("ZJLX")),
-               C::text(QStringLiteral("证件编码"), QStringLiteral("ZJNO")), C::text(QStringLiteral("联系地址"), QStringLiteral("ADDR")),
-               C::text(QStringLiteral("其他信息"), QStringLiteral("DSC1")), C::date(QStringLiteral("入会日期"), QStringLiteral("RHDAY"))},
+    // The member list's columns, without its footer.
+    pagedList(p, ctx, withoutFooters(memberGridColumns()),
               [=] {
                   return StatisticsService::members({text(vipNo), text(name), chosen(scheme), chosen(grade), dates.range()});
               });
@@ -470,9 +465,7 @@ QueryPage *commissions(UiContext &ctx)
                                        C::money(QStringLiteral("提成金额"), QStringLiteral("TCAMT")).sum()};
     members->setColumns(lineColumns);
     lineColumns.remove(3, 2);
-    for (GridColumn &c : lineColumns)
-        c.footer = GridColumn::Footer::None;
-    walkIns->setColumns(lineColumns);
+    walkIns->setColumns(withoutFooters(lineColumns));
     walkIns->setMultiSelection(true);
 
     // The details use the conditions of the last query, whatever the boxes say since.
