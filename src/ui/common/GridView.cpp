@@ -130,6 +130,8 @@ GridView::GridView(const QString &caption, const QString &dataSource, QWidget *p
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setAlternatingRowColors(true);
+    // Rows are chosen whole: Tab leaves the grid, and Ctrl+Tab reaches the tabs around it.
+    m_view->setTabKeyNavigation(false);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 10);
     m_view->horizontalHeader()->setHighlightSections(false);
