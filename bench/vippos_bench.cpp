@@ -5,6 +5,7 @@
 #include "BenchShop.h"
 #include "ProgramSide.h"
 #include "RawSide.h"
+#include "StatisticsCases.h"
 #include "SyncCounter.h"
 #include "checkout/Cart.h"
 
@@ -212,6 +213,9 @@ std::vector<Case> cases(ProgramSide &program, RawSide &raw, const Inputs &in)
     both("members/member_box_50", [in](auto &side) { return side.memberSuggestions(in.surname, 50); });
     both("sales/day_totals", [in](auto &side) { return side.salesTotals(in.lastDay.addDays(-1), in.lastDay); });
     both("sales/month_totals", [in](auto &side) { return side.salesTotals(in.lastDay.addMonths(-1), in.lastDay); });
+    for (StatisticsCase &s : statisticsCases(raw, in.lastDay))
+        all.push_back({s.name, programSide([&program, run = s.program] { return run(program); }),
+                       rawSide([&raw, run = s.raw] { return run(raw); }), {}, {}, {}, {}});
 
     // A cart of up to twenty lines: each step adds one line and totals the cart.
     {

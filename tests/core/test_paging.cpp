@@ -191,7 +191,8 @@ struct PlanCase
 // index in its order (and stops at a page or the N-th row) may scan one of those indexes.
 void expectIndexedPlans(TestDatabase &t, const PlanCase *begin, const PlanCase *end)
 {
-    static const QRegularExpression walks(QStringLiteral("USING (COVERING )?INDEX IX_BASVIP_(VIPNO|LJAMT|LJNUM|HYJF)\\b"));
+    static const QRegularExpression walks(
+        QStringLiteral("USING (COVERING )?INDEX IX_(BASVIP_(VIPNO|LJAMT|LJNUM|HYJF)|POSBF_DOCDAT)\\b"));
     // A search through a grade or a scheme reads every member of it; one through a staff member
     // reads all their history.
     static const QRegularExpression selective(
@@ -333,11 +334,16 @@ TEST(QueryPlans, StatisticsReadThePeriodFromTheirIndexes)
         {"ranking by count, card prefix", ranking(RankingSort::TotalCount, month, "012"), true},
         {"ranking by the period's amount, a month", ranking(RankingSort::PeriodAmount, month), false},
         {"member flow, a month",
-         grid([=] { return StatisticsService::memberFlow({month, {}, PaidState::All}); }, "count(*),sum(t.AMT),sum(t.XFNUM)"), false},
+         grid([&] { return StatisticsService(t.db()).memberFlow({month, {}, PaidState::All}); }, "count(*),sum(t.AMT),sum(t.XFNUM)"), false},
         {"member flow by card, pending",
-         grid([=] { return StatisticsService::memberFlow({TimeRange::always(), QStringLiteral("0123"), PaidState::Pending}); },
+         grid([&] { return StatisticsService(t.db()).memberFlow({TimeRange::always(), QStringLiteral("0123"), PaidState::Pending}); },
               "count(*),sum(t.AMT)"),
          false},
+        // Most members' cards start so: the sales are walked in their order, a page is soon full.
+        {"member flow by a broad card prefix",
+         grid([&] { return StatisticsService(t.db()).memberFlow({TimeRange::always(), QStringLiteral("0"), PaidState::All}); },
+              nullptr),
+         true},
         {"walk-in flow, a day", grid([=] { return StatisticsService::walkInFlow(day); }, "count(*),sum(t.AMT)"), false},
         {"lines of a sale", grid([] { return StatisticsService::saleLines(QStringLiteral("202600000017")); }, nullptr), false},
         {"members not seen for 10 days",

@@ -261,15 +261,42 @@ TEST(MemberFlow, ConditionsAndFigures)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(column(rowsOf(h.t, StatisticsService::memberFlow(c.c)), "UID"), codes(c.listed));
+        EXPECT_EQ(column(rowsOf(h.t, StatisticsService(h.t.db()).memberFlow(c.c)), "UID"), codes(c.listed));
     }
-    const RecordSet rows = rowsOf(h.t, StatisticsService::memberFlow({december(3, 3), {}, PaidState::All}));
+    const RecordSet rows = rowsOf(h.t, StatisticsService(h.t.db()).memberFlow({december(3, 3), {}, PaidState::All}));
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.value(0, QStringLiteral("VIPNAME")).toString(), QStringLiteral("李丽"));
     EXPECT_EQ(rows.value(0, QStringLiteral("HYDJ")).toString(), QStringLiteral("金卡"));
     EXPECT_EQ(rows.value(0, QStringLiteral("AMT")).toLongLong(), 455000);
     // The count-card sale's uses.
-    EXPECT_EQ(rowsOf(h.t, StatisticsService::memberFlow({december(2, 2), {}, PaidState::All})).value(0, QStringLiteral("XFNUM")).toInt(), 2);
+    EXPECT_EQ(rowsOf(h.t, StatisticsService(h.t.db()).memberFlow({december(2, 2), {}, PaidState::All})).value(0, QStringLiteral("XFNUM")).toInt(), 2);
+}
+
+// A prefix that most cards share is read in the order of the sales rather than member by
+// member; the list is the same.
+TEST(MemberFlow, ABroadCardPrefixListsTheSameSales)
+{
+    TestDatabase t;
+    t.exec(QStringLiteral("with recursive c(x) as (select 1 union all select x+1 from c where x<400)"
+                          " insert into basvip(vipno,vipname) select case when x%4=0 then printf('9%03d',x)"
+                          " else printf('8%03d',x) end,'会员' from c"));
+    t.exec(QStringLiteral("insert into posbf(uid,docdat,vipid,xjamt,valid) select printf('2026120%05d',vipid),"
+                          " printf('2026-12-%02d 10:00:00.000',1+vipid%20),vipid,10000,1 from basvip where vipid%3=0"));
+    // 400 members: sqrt(200 x 400) is about 283; "8" reaches 300 of them, "81" only 100.
+    StatisticsService service(t.db());
+    for (const char *prefix : {"8", "81", "9"}) {
+        SCOPED_TRACE(prefix);
+        const QString p = QString::fromLatin1(prefix);
+        const RecordSet rows = rowsOf(t, service.memberFlow({TimeRange::always(), p, PaidState::All}));
+        Query expected(t.db(), QStringLiteral("select b.uid from basvip a join posbf b on a.vipid=b.vipid"
+                                              " where substr(a.vipno,1,length(:A))=:A order by b.docdat,b.uid"));
+        expected.bind(QStringLiteral(":A"), p);
+        QStringList uids;
+        for (const RecordSet all = expected.fetch(); uids.size() < all.rowCount();)
+            uids << all.value(int(uids.size()), 0).toString();
+        ASSERT_FALSE(uids.isEmpty());
+        EXPECT_EQ(column(rows, "UID"), uids);
+    }
 }
 
 TEST(WalkInFlow, NeverAMembersSaleAndItsTotalLeavesStoredValueOut)
@@ -544,7 +571,7 @@ TEST(StatisticsLists, PagesTotalsAndNoPassword)
         ShopRows::topUp(h.t, h.wang, QStringLiteral("2026-12-01 09:00:00.000"), yuan("1"), {}, QStringLiteral("收银员"));
     }
     const Listing listings[] = {
-        {"member flow", [](SalonHistory &) { return StatisticsService::memberFlow({december(1, 3), {}, PaidState::All}); }},
+        {"member flow", [](SalonHistory &h) { return StatisticsService(h.t.db()).memberFlow({december(1, 3), {}, PaidState::All}); }},
         {"walk-in flow", [](SalonHistory &) { return StatisticsService::walkInFlow(TimeRange::always()); }},
         {"recent consumption", [](SalonHistory &) { return StatisticsService::recentConsumption({1, {}, {}, QDate(2027, 1, 1)}); }},
         {"members", [](SalonHistory &) { return StatisticsService::members({{}, {}, {}, {}, TimeRange::always()}); }},

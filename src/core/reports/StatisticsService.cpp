@@ -155,9 +155,7 @@ PagedQuery StatisticsService::ranking(const RankingConditions &c, QString *error
     // their number. Walk unless the period holds fewer headers than that.
     bool walk = allTime;
     if (walk) {
-        Query members(m_db, QStringLiteral("select coalesce(max(vipid),0) from basvip"));
-        const double memberCount = members.execFirst() ? members.value(0).toDouble() : 0;
-        const qint64 enough = qint64(std::ceil(std::sqrt(double(top) * std::max(1.0, memberCount))));
+        const qint64 enough = qint64(std::ceil(std::sqrt(double(top) * std::max<qint64>(1, memberCount()))));
         Statement count(QStringLiteral("select count(*) from (select 1 from posbf p where 1=1"));
         count.range(QStringLiteral("p.docdat"), c.period);
         count.add(QStringLiteral(" limit ") + count.param(enough) + u')');
@@ -263,11 +261,13 @@ PagedQuery StatisticsService::commissionLines(const CommissionConditions &c, qlo
                          share(QStringLiteral("l.qty*l.absprc")), members ? QStringLiteral(",basvip e") : QString()));
     s.add(members ? QStringLiteral(" and e.vipid=h.vipid") : QStringLiteral(" and h.vipid=-1"));
     s.range(QStringLiteral("h.docdat"), c.period);
-    s.add(QStringLiteral(" and c.tcpsn=") + s.param(staffId));
+    // The period drives the read: through the staff member's own index it would be every share
+    // they ever earned, each looked up for its date.
+    s.add(QStringLiteral(" and +c.tcpsn=") + s.param(staffId));
     return s.paged(byTime({"TRADENO", "SNO"}), QStringLiteral("LINEID"));
 }
 
-PagedQuery StatisticsService::memberFlow(const MemberFlowConditions &c)
+PagedQuery StatisticsService::memberFlow(const MemberFlowConditions &c) const
 {
     Statement s(QStringLiteral(
         "select b.uid as UID,b.cno as CNO,b.docdat as DOCDAT,a.vipno as VIPNO,a.vipname as VIPNAME,a.hydj as HYDJ,"
@@ -275,10 +275,31 @@ PagedQuery StatisticsService::memberFlow(const MemberFlowConditions &c)
         "b.xjamt+b.vipamt+b.xykamt+b.lqamt as AMT,b.ysamt as YSAMT,b.valid as VALID,b.dsc as DSC"
         " from basvip a,posbf b where a.vipid=b.vipid"));
     s.range(QStringLiteral("b.docdat"), c.period);
-    s.prefix(QStringLiteral("a.vipno"), c.vipNo);
+    // The sales of the few members a card prefix reaches are read member by member and sorted;
+    // when it reaches many, reading the sales in their order finds a page of theirs sooner (a
+    // prefix of "800" would otherwise sort a hundred thousand members' sales for every page).
+    const qint64 enough = qint64(std::ceil(std::sqrt(200.0 * std::max<qint64>(1, memberCount()))));
+    const bool few = c.vipNo.trimmed().isEmpty() || fewCards(c.vipNo, enough);
+    s.prefix(few ? QStringLiteral("a.vipno") : QStringLiteral("a.vipno||''"), c.vipNo);
     if (c.paid != PaidState::All)
         s.add(c.paid == PaidState::Paid ? QStringLiteral(" and b.valid=1") : QStringLiteral(" and b.valid=0"));
     return s.paged(byTime(), QStringLiteral("UID"));
+}
+
+qint64 StatisticsService::memberCount() const
+{
+    Query q(m_db, QStringLiteral("select coalesce(max(vipid),0) from basvip"));
+    return q.execFirst() ? q.value(0).toLongLong() : 0;
+}
+
+bool StatisticsService::fewCards(const QString &prefix, qint64 enough) const
+{
+    Statement s(QStringLiteral("select count(*) from (select 1 from basvip where 1=1"));
+    s.prefix(QStringLiteral("vipno"), prefix);
+    s.add(QStringLiteral(" limit ") + s.param(enough) + u')');
+    Query q(m_db, s.sql());
+    s.bindTo(q);
+    return !q.execFirst() || q.value(0).toLongLong() < enough;
 }
 
 PagedQuery StatisticsService::walkInFlow(const TimeRange &period)

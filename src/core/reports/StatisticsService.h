@@ -124,7 +124,8 @@ public:
     static PagedQuery commissionLines(const Statistics::CommissionConditions &c, qlonglong staffId,
                                       Statistics::Buyers buyers);
 
-    static PagedQuery memberFlow(const Statistics::MemberFlowConditions &c);
+    // Reads how many members the card prefix reaches, to read their sales the cheaper way.
+    PagedQuery memberFlow(const Statistics::MemberFlowConditions &c) const;
     static PagedQuery walkInFlow(const Statistics::TimeRange &period);
     // The lines of one sale, in line order.
     static PagedQuery saleLines(const QString &tradeNo);
@@ -148,5 +149,9 @@ public:
     static RecordSet allRows(const Database &db, const PagedQuery &query, QString *error = nullptr);
 
 private:
+    // Whether fewer members than `enough` hold a card starting with the text.
+    bool fewCards(const QString &prefix, qint64 enough) const;
+    qint64 memberCount() const;
+
     const Database &m_db;
 };

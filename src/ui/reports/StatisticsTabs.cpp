@@ -271,8 +271,8 @@ QueryPage *memberFlow(UiContext &ctx)
                C::money(QStringLiteral("总计"), QStringLiteral("AMT")).sum(),
                C::money(QStringLiteral("益收"), QStringLiteral("YSAMT")).sum(),
                C::yesNo(QStringLiteral("付款"), QStringLiteral("VALID")), C::text(QStringLiteral("销售描述"), QStringLiteral("DSC"))},
-              [=] {
-                  return StatisticsService::memberFlow({dates.range(), text(vipNo), PaidState(paid->checkedId())});
+              [=, &ctx] {
+                  return StatisticsService(ctx.db).memberFlow({dates.range(), text(vipNo), PaidState(paid->checkedId())});
               });
     followSale(p, ctx, "cxGrid21", "ds_xflsdt");
     return p;
