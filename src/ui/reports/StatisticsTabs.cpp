@@ -202,15 +202,20 @@ TakingsViews addTakingsViews(DataGrid *grid, CardKind kind, const char *topUpSou
     return v;
 }
 
-void runTakings(UiContext &ctx, const TakingsViews &v, CardKind kind, const TimeRange &range)
+// The card first: the reader takes jobs in turn, and the card is what the operator waits for.
+void loadCard(UiContext &ctx, GridView *card, CardKind kind, const TimeRange &range)
 {
-    v.topUps->setQuery(ctx.db, StatisticsService::topUps({range, {}, {}}), ctx.background());
-    v.lines->setQuery(ctx.db, StatisticsService::memberSaleLines(range), ctx.background());
     const QString who = ctx.session.CurUserName;
-    v.card->load(ctx.background(), [kind, range, who](Database &db, PagedQuery *statement, QString *error) {
+    card->load(ctx.background(), [kind, range, who](Database &db, PagedQuery *statement, QString *error) {
         *statement = StatisticsService::takingsCard(kind, range, who);
         return StatisticsService::allRows(db, *statement, error);
     });
+}
+
+void queryTakingsLists(UiContext &ctx, const TakingsViews &v, const TimeRange &range)
+{
+    v.topUps->setQuery(ctx.db, StatisticsService::topUps({range, {}, {}}), ctx.background());
+    v.lines->setQuery(ctx.db, StatisticsService::memberSaleLines(range), ctx.background());
 }
 
 }
@@ -428,12 +433,13 @@ QueryPage *combined(UiContext &ctx)
     });
     p->onQuery([=, &ctx] {
         const TimeRange range = dates.range();
-        runTakings(ctx, views, CardKind::Combined, range);
+        loadCard(ctx, views.card, CardKind::Combined, range);
         *shown = {*dates.from->date(), *dates.to->date()};
         trend->load(ctx.background(), [range](Database &db, PagedQuery *statement, QString *error) {
             *statement = StatisticsService::dailyTakings(range);
             return StatisticsService::allRows(db, *statement, error);
         });
+        queryTakingsLists(ctx, views, range);
     });
     return p;
 }
@@ -498,7 +504,9 @@ QueryPage *handover(UiContext &ctx)
     TimeBox *to = p->addDateTime(QStringLiteral("结束时间"), QStringLiteral("cx_jbedat"));
     const TakingsViews views = addTakingsViews(p->grid(), CardKind::Handover, "ds_jbtj", "ds_jbtjxf", "ds_jbtjtol");
     p->onQuery([=, &ctx] {
-        runTakings(ctx, views, CardKind::Handover, TimeRange::seconds(*from->dateTime(), *to->dateTime()));
+        const TimeRange span = TimeRange::seconds(*from->dateTime(), *to->dateTime());
+        loadCard(ctx, views.card, CardKind::Handover, span);
+        queryTakingsLists(ctx, views, span);
     });
     return p;
 }
