@@ -337,10 +337,11 @@ void GridView::load(BackgroundQueries *worker, Load job)
     m_db = nullptr;
     m_statement = {};
     m_model->setRecordSet({});
-    updateFooter();
     emit currentRowChanged(-1);
     emit rowsChanged();
     setLoading(true);
+    // No figure until the rows are there: a footer of zeros would read as nothing sold.
+    showPendingFooter();
     auto statement = std::make_shared<PagedQuery>();
     worker->submit(
         this, channel("rows"),
@@ -348,6 +349,9 @@ void GridView::load(BackgroundQueries *worker, Load job)
         [this, statement](const RecordSet &rows, const QString &error) {
             setLoading(false);
             if (!error.isEmpty()) {
+                m_footerPending = false;
+                m_footerTexts = QVector<QString>(columns().size());
+                m_footer->update();
                 emit queryFailed(Sql::reason(error));
                 return;
             }
@@ -429,14 +433,7 @@ void GridView::requestTotals()
         m_footer->update();
         return;
     }
-    m_footerPending = true;
-    for (int i = 0; i < cols.size(); ++i) {
-        if (cols[i].footer != GridColumn::Footer::None) {
-            m_footerTexts[i] = QStringLiteral("统计中…");
-            break;
-        }
-    }
-    m_footer->update();
+    showPendingFooter();
     const PagedQuery query = m_model->query();
     const QString list = aggregates.join(u',');
     m_totals->submit(
@@ -467,6 +464,20 @@ void GridView::requestTotals()
             fitFooters();
             emit footerReady();
         });
+}
+
+void GridView::showPendingFooter()
+{
+    const QVector<GridColumn> &cols = m_model->columns();
+    m_footerTexts = QVector<QString>(cols.size());
+    m_footerPending = true;
+    for (int i = 0; i < cols.size(); ++i) {
+        if (cols[i].footer != GridColumn::Footer::None) {
+            m_footerTexts[i] = QStringLiteral("统计中…");
+            break;
+        }
+    }
+    m_footer->update();
 }
 
 void GridView::fitFooters()

@@ -118,6 +118,7 @@ private:
     void cancelWork();
     void setLoading(bool on);
     void showFooter();
+    void showPendingFooter();
     QString channel(const char *what) const;
 
     QString m_caption;
