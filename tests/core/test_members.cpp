@@ -41,14 +41,18 @@ TEST(Grades, InUseNamesCannotBeDeletedOthersGoWithoutAQuestion)
     EXPECT_FALSE(g.gradeInUse(QStringLiteral("金卡")));
     EXPECT_TRUE(g.schemeInUse(QStringLiteral("普通")));
 
-    const OpResult used = g.deleteGrade(QStringLiteral("01"), QStringLiteral("普通会员"));
+    const auto id = [&t](const char *table, const char *code) {
+        return t.scalar(QStringLiteral("select uid from %1 where %2").arg(QString::fromLatin1(table), QString::fromUtf8(code)));
+    };
+    const OpResult used = g.deleteGrade(id("b01", "djno='01'"), QStringLiteral("01"), QStringLiteral("普通会员"));
     EXPECT_FALSE(used.ok);
     EXPECT_EQ(used.message, QStringLiteral("你要删除的会员等级已经存在有效的会员，不允许删除"));
-    const OpResult usedScheme = g.deleteScheme(QStringLiteral("01"), QStringLiteral("普通"));
+    const OpResult usedScheme = g.deleteScheme(id("b02", "yhno='01'"), QStringLiteral("01"), QStringLiteral("普通"));
     EXPECT_EQ(usedScheme.message, QStringLiteral("你要删除的会员优惠方式已经存在有效的会员，不允许删除"));
 
-    EXPECT_EQ(g.deleteGrade(QStringLiteral("02"), QStringLiteral("金卡")).message, QStringLiteral("会员等级编码为【02】删除成功！"));
-    EXPECT_EQ(g.deleteScheme(QStringLiteral("02"), QStringLiteral("充一送一")).message,
+    EXPECT_EQ(g.deleteGrade(id("b01", "djno='02'"), QStringLiteral("02"), QStringLiteral("金卡")).message,
+              QStringLiteral("会员等级编码为【02】删除成功！"));
+    EXPECT_EQ(g.deleteScheme(id("b02", "yhno='02'"), QStringLiteral("02"), QStringLiteral("充一送一")).message,
               QStringLiteral("会员卡优惠方式编码为【02】删除成功！"));
     EXPECT_EQ(g.grades().rowCount(), 1);
     EXPECT_EQ(g.schemes().rowCount(), 1);

@@ -13,8 +13,6 @@ ExchangeGoodsDialog::ExchangeGoodsDialog(UiContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("frm_dhplu"));
     setWindowTitle(QStringLiteral("兑换商品设置"));
-    // A code kept with blanks around it could never be found again by the trimmed lookup.
-    setStoreCodeTrimmed(true);
     setCodeBox(QStringLiteral("商品编码"), QStringLiteral("cx_pluno"));
     QLineEdit *name = addText(QStringLiteral("商品名称"), QStringLiteral("cx_pluname"), QStringLiteral("PLUNAME"));
     setNameField(name, QStringLiteral("PLUNAME"));

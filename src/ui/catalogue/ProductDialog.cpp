@@ -71,8 +71,6 @@ ProductDialog::ProductDialog(UiContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("frm_basplu"));
     setWindowTitle(QStringLiteral("商品资料"));
-    // A code kept with blanks around it could never be found again by the trimmed lookup.
-    setStoreCodeTrimmed(true);
 
     // Chosen before the code, so that a new service starts with its stock boxes closed.
     m_category = new LookupCombo(this);

@@ -212,7 +212,7 @@ void ProductSettingsTab::deleteCategory()
     if (!m_categories->hasCurrent())
         return;
     const OpResult r = CatalogueService(m_ctx.db).deleteCategory(
-        m_categories->currentValue(QStringLiteral("DPTNO")).toString(),
+        m_categories->currentValue(QStringLiteral("DPTID")), m_categories->currentValue(QStringLiteral("DPTNO")).toString(),
         m_categories->currentValue(QStringLiteral("DPTNAME")).toString());
     m_ctx.prompter.show(this, r);
     if (r.ok)
@@ -234,7 +234,7 @@ void ProductSettingsTab::deleteExchangeGoods()
     if (!m_exchangeGoods->hasCurrent())
         return;
     const OpResult r = CatalogueService(m_ctx.db).deleteExchangeGoods(
-        m_exchangeGoods->currentValue(QStringLiteral("PLUNO")).toString());
+        m_exchangeGoods->currentValue(QStringLiteral("PLUID")), m_exchangeGoods->currentValue(QStringLiteral("PLUNO")).toString());
     m_ctx.prompter.show(this, r);
     if (r.ok)
         reloadExchangeGoods();

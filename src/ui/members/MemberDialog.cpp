@@ -64,16 +64,15 @@ MemberDialog::MemberDialog(UiContext &ctx, QWidget *parent)
     : RecordDialog(ctx, MemberService(ctx.db).store(),
                    {QStringLiteral("会员资料"), QStringLiteral("会员资料【新增】"), QStringLiteral("会员资料【编辑】"),
                     QStringLiteral("会员资料【编辑】"), QStringLiteral("会员名称不能为空"),
-                    QStringLiteral("会员资料【新增】")},
+                    QStringLiteral("会员资料【新增】"), QStringLiteral("该会员已不存在（可能已被删除），请重新查询")},
                    parent)
 {
     setObjectName(QStringLiteral("frm_basvip"));
     setWindowTitle(QStringLiteral("会员资料"));
-    setStoreCodeTrimmed(true);
 
     auto *required = new QGroupBox(QStringLiteral("会员信息(必填)"), this);
     Grid top(required);
-    top.add(QStringLiteral("会员卡号"), createCodeBox(QStringLiteral("cx_vipno")));
+    top.add(QStringLiteral("会员卡号"), createCodeBox(QStringLiteral("会员卡号"), QStringLiteral("cx_vipno")));
     codeEdit()->setParent(required);
     m_name = line(QStringLiteral("ed_vipname"), required);
     bind(m_name, QStringLiteral("VIPNAME"));
