@@ -111,6 +111,10 @@ ProductSettingsTab::ProductSettingsTab(UiContext &ctx, QWidget *parent) : QWidge
     layout->addWidget(split);
 
     connect(m_categoryFilter, &QComboBox::currentIndexChanged, this, &ProductSettingsTab::filterByCategory);
+    connect(&m_ctx.changes, &DataChanges::stockChanged, this, [this] {
+        reloadProducts();
+        reloadExchangeGoods();
+    });
     connect(m_codeFilter, &QLineEdit::textChanged, this, &ProductSettingsTab::filterByCode);
 
     reloadCategories();
@@ -268,7 +272,7 @@ void ProductSettingsTab::stockInOut()
     product.purchaseDiscount = field(u"JHZK").toDouble();
     if (!m_stock) {
         m_stock = new StockDialog(m_ctx, this);
-        connect(m_stock, &StockDialog::booked, this, &ProductSettingsTab::reloadProducts);
+        connect(m_stock, &StockDialog::booked, &m_ctx.changes, &DataChanges::stockChanged);
     }
     m_stock->setProduct(product, field(u"KCQTY").toDouble());
     m_stock->exec();

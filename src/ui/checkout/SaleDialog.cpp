@@ -246,6 +246,9 @@ void SaleDialog::startSale(const CounterMember &member)
     m_header[5]->setText(present ? member.balance.toString(2) : QString());
     m_header[6]->setText(present ? member.total.toString(2) : QString());
     m_header[7]->setText(present ? QString::number(member.purchases) : QString());
+    // A walk-in has no card to pay from.
+    if (!present)
+        m_way->button(int(PayWays::radioWays().indexOf(PayWay::Cash)))->setChecked(true);
     m_number->setText(TradeNo::NewTradeNo(m_ctx.iniPath()));
     m_cashier->setText(m_ctx.session.CurUserName);
     m_date->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
@@ -401,6 +404,7 @@ void SaleDialog::pay()
         refreshCart();
         return;
     }
+    emit m_ctx.changes.stockChanged();
     if (!out.warning.isEmpty())
         m_ctx.prompter.information(this, out.warning);
     if (!out.result.message.isEmpty())
