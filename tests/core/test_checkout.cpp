@@ -54,7 +54,7 @@ struct PostingFixture
     SaleHeader header(qlonglong vipId, const char *balance = "0")
     {
         SaleHeader h;
-        h.tradeNo = TradeNo::NewTradeNo(ini());
+        h.tradeNo = TradeNo::NewTradeNo(t.db(), ini());
         h.cashier = QStringLiteral("收银员");
         h.date = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
         h.vipId = vipId;
@@ -176,14 +176,14 @@ TEST(Counter, LookupFindsActiveMembersWithAGradeByPrefix)
     t.exec(QStringLiteral("update basvip set isgs=1 where vipid=%1").arg(lost));
     t.exec(QStringLiteral("insert into basvip(vipno,vipname,hydj,yhfs) values('300','无等级','不存在','普通')"));
     CounterService c(t.db());
-    EXPECT_EQ(c.lookup(QStringLiteral("10")).rowCount(), 2);
-    EXPECT_EQ(c.lookup(QStringLiteral("101")).rowCount(), 1);
-    EXPECT_EQ(c.lookup(QStringLiteral("200")).rowCount(), 1);   // a lost card still buys
-    EXPECT_EQ(c.lookup(QStringLiteral("300")).rowCount(), 0);
-    EXPECT_EQ(c.lookup(QStringLiteral("会员1")).rowCount(), 2);
-    EXPECT_EQ(c.lookup(QStringLiteral("_0")).rowCount(), 3);
-    EXPECT_EQ(c.lookup(QString()).rowCount(), 3);
-    const CounterMember m = CounterMember::fromRow(c.lookup(QStringLiteral("200")), 0);
+    EXPECT_EQ(c.lookup(QStringLiteral("10"), 100).rowCount(), 2);
+    EXPECT_EQ(c.lookup(QStringLiteral("101"), 100).rowCount(), 1);
+    EXPECT_EQ(c.lookup(QStringLiteral("200"), 100).rowCount(), 1);   // a lost card still buys
+    EXPECT_EQ(c.lookup(QStringLiteral("300"), 100).rowCount(), 0);
+    EXPECT_EQ(c.lookup(QStringLiteral("会员1"), 100).rowCount(), 2);
+    EXPECT_EQ(c.lookup(QStringLiteral("_0"), 100).rowCount(), 3);
+    EXPECT_EQ(c.lookup(QString(), 100).rowCount(), 3);
+    const CounterMember m = CounterMember::fromRow(c.lookup(QStringLiteral("200"), 100), 0);
     EXPECT_EQ(m.vipId, lost);
     EXPECT_DOUBLE_EQ(m.serviceRate, 1.0);
     EXPECT_TRUE(m.present());
@@ -282,8 +282,8 @@ TEST(SalePosting, WalkInStockAndServices)
     add(f.t, f.cart, goods, 1);
     add(f.t, f.cart, goods, 2);
     add(f.t, f.cart, service, 1);
-    const auto out = f.posting().post(f.header(0), Payment::byCash(Money::fromYuan(34), Money::fromYuan(34)));
-    ASSERT_TRUE(out.result.ok);
+    const auto out = f.posting().post(f.header(0), Payment::byCash(Money::fromYuan(36), Money::fromYuan(40)));
+    ASSERT_TRUE(out.result.ok) << qPrintable(out.result.message);
     EXPECT_EQ(f.t.scalar(QStringLiteral("select vipid from posbf")).toInt(), -1);
     EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select kcqty from b05 where pluid=%1").arg(goods)).toDouble(), -2.0);
     EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select kcqty from b05 where pluid=%1").arg(service)).toDouble(), 5.0);

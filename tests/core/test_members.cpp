@@ -214,7 +214,7 @@ TEST(Members, QueryFiltersCombineAndStatesDefaultToNormalCards)
 
     const auto nos = [&](const MemberFilter &f) {
         QStringList out;
-        const RecordSet rs = s.query(f);
+        const RecordSet rs = MemberService::listQuery(f).page(t.db(), std::nullopt, 1000);
         for (int r = 0; r < rs.rowCount(); ++r)
             out << rs.value(r, QStringLiteral("VIPNO")).toString();
         out.sort();
@@ -240,7 +240,7 @@ TEST(Members, QueryFiltersCombineAndStatesDefaultToNormalCards)
     MemberFilter wild = all;
     wild.vipNo = QStringLiteral("_00%1");
     EXPECT_EQ(nos(wild), (QStringList{QStringLiteral("1001"), QStringLiteral("2001")}));
-    EXPECT_EQ(s.query(all).column(QStringLiteral("PWD")), -1);
+    EXPECT_EQ(MemberService::listQuery(all).page(t.db(), std::nullopt, 1000).column(QStringLiteral("PWD")), -1);
 }
 
 TEST(Members, CardNumbersAreUnique)

@@ -1,3 +1,4 @@
+#include "TestDatabase.h"
 #include "data/AppSettings.h"
 #include "data/TradeNo.h"
 #include "members/MemberService.h"
@@ -68,26 +69,46 @@ TEST(TradeNo, NumberFromDateAndCounter)
         {"[POS]\n交易序号=七\n", "201103050000"},
         {"", "201103050000"},
     };
+    TestDatabase t;
+    const QString ini = t.path(QStringLiteral("Default.ini"));
     for (const C &c : cases) {
-        QTemporaryDir dir;
-        const QString ini = dir.filePath(QStringLiteral("Default.ini"));
         writeAll(ini, QByteArray(c.ini));
-        EXPECT_EQ(TradeNo::NewTradeNo(ini, QDate(2011, 3, 5)), QString::fromLatin1(c.expected)) << c.ini;
+        EXPECT_EQ(TradeNo::NewTradeNo(t.db(), ini, QDate(2011, 3, 5)), QString::fromLatin1(c.expected)) << c.ini;
     }
     EXPECT_EQ(TradeNo::format(QDate(2026, 12, 1), 42), QStringLiteral("202612010042"));
 }
 
 TEST(TradeNo, AdvanceGoesOnPastTheFourDigitsAndNewDoesNotConsume)
 {
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("Default.ini"));
+    TestDatabase t;
+    const QString ini = t.path(QStringLiteral("Default.ini"));
     writeAll(ini, QStringLiteral("[PRINT]\n小票标题一=店\n[POS]\n交易序号=9999\n").toUtf8());
     const QDate d(2026, 12, 12);
-    EXPECT_EQ(TradeNo::NewTradeNo(ini, d), TradeNo::NewTradeNo(ini, d));
-    ASSERT_TRUE(TradeNo::AdvanceTradeNo(ini));
-    EXPECT_EQ(TradeNo::NewTradeNo(ini, d), QStringLiteral("202612120000"));
+    EXPECT_EQ(TradeNo::NewTradeNo(t.db(), ini, d), QStringLiteral("202612129999"));
+    EXPECT_EQ(TradeNo::NewTradeNo(t.db(), ini, d), QStringLiteral("202612129999"));
+    ASSERT_TRUE(TradeNo::AdvanceTradeNo(ini, QStringLiteral("202612129999")));
+    EXPECT_EQ(TradeNo::NewTradeNo(t.db(), ini, d), QStringLiteral("202612120000"));
     EXPECT_EQ(TradeCounter::read(ini), 10000);
     EXPECT_EQ(AppSettings::load(ini).title1, QStringLiteral("店"));
+}
+
+// A crash after a sale's commit and before the settings file caught up leaves the counter
+// behind the posted numbers: the next number skips what the headers hold, and using it moves
+// the counter past it.
+TEST(TradeNo, NumbersPostedBeyondTheCounterAreSkipped)
+{
+    TestDatabase t;
+    const QString ini = t.path(QStringLiteral("Default.ini"));
+    writeAll(ini, "[POS]\n交易序号=41\n");
+    t.exec(QStringLiteral("insert into posbf(uid,docdat,vipid,valid) values('202612120041','2026-12-12 09:00:00.000',-1,1)"));
+    t.exec(QStringLiteral("insert into posbf(uid,docdat,vipid,valid) values('202612120042','2026-12-12 09:01:00.000',-1,0)"));
+    const QDate d(2026, 12, 12);
+    const QString next = TradeNo::NewTradeNo(t.db(), ini, d);
+    EXPECT_EQ(next, QStringLiteral("202612120043"));
+    ASSERT_TRUE(TradeNo::AdvanceTradeNo(ini, next));
+    EXPECT_EQ(TradeCounter::read(ini), 44);
+    // Another day's numbers do not stand in the way.
+    EXPECT_EQ(TradeNo::NewTradeNo(t.db(), ini, d.addDays(1)), QStringLiteral("202612130044"));
 }
 
 TEST(Receipt, DepositReceiptReachesThePortByteForByte)

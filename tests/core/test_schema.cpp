@@ -148,7 +148,9 @@ TEST(DatabaseOpen, RefusesFilesThatAreNotOursAndLeavesThemUntouched)
     struct C { QString path; QString message; };
     const C cases[] = {{text, QStringLiteral("该文件不是本系统的数据库")},
                        {foreign, QStringLiteral("该文件不是本系统的数据库")},
-                       {newer, QStringLiteral("数据库版本（2）高于本程序支持的版本（1），请使用新版程序")},
+                       {newer, QStringLiteral("数据库版本（%1）高于本程序支持的版本（%2），请使用新版程序")
+                                  .arg(Schema::Version + 1)
+                                  .arg(Schema::Version)},
                        {truncated, {}}};
     for (const C &c : cases) {
         const QByteArray before = fileHash(c.path);

@@ -370,5 +370,5 @@ TEST(CounterMemberQuery, StartsOnAllAndFiltersLostCards)
     ui::find<QRadioButton>(&tab, QStringLiteral("cx_vipcxgs_2"))->click();   // 只显示未挂失
     tab.filters()->queryButton()->click();
     EXPECT_EQ(tab.grid()->rowCount(), 2);
-    EXPECT_EQ(tab.grid()->columns().size(), 27);
+    EXPECT_EQ(tab.grid()->columns().size(), 26);
 }

@@ -95,7 +95,9 @@ TEST(SaleFlow, MemberSaleByKeysFromTheCounterToTheReceipt)
     ui::onModal([&](QWidget *d) {
         EXPECT_EQ(d->objectName(), QStringLiteral("frm_sal"));
         auto *sale = static_cast<SaleDialog *>(d);
-        EXPECT_EQ(ui::find<QLineEdit>(d, QStringLiteral("cx_sno"))->text(), TradeNo::NewTradeNo(f.ctx.iniPath()));
+        // No counter in the settings yet: the day's first number.
+        EXPECT_EQ(ui::find<QLineEdit>(d, QStringLiteral("cx_sno"))->text(),
+                  QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000"));
         addByCode(d, QStringLiteral("S01"));
         addByCode(d, QStringLiteral("xfs"));
         ASSERT_EQ(sale->cartGrid()->rowCount(), 2);

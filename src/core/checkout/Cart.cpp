@@ -81,8 +81,9 @@ Money Cart::lineAmount(Money unitPrice, double qty)
 
 Money Cart::CartTotal() const
 {
-    // Each line's amount is rounded to a unit of money, then the units are added exactly.
-    Query q(m_db, QStringLiteral("select absprc,qty from tmppos1"));
+    // Each line's amount is rounded to a unit of money, then the units are added exactly. Only
+    // lines whose product exists count, as in the cart the screen shows.
+    Query q(m_db, QStringLiteral("select a.absprc,a.qty from tmppos1 a,b05 b where a.pluid=b.pluid"));
     Money total;
     if (q.exec())
         while (q.next())
@@ -98,10 +99,12 @@ int Cart::lineCount() const
 
 RecordSet Cart::searchProducts(const QString &text) const
 {
-    Query q(m_db, QStringLiteral("select * from B05 WHERE (pluno like :A || '%') or (pluname like :B || '%')"
-                                 " or (pyjm like '%' || :C || '%') order by pluno"));
+    // Bound whole patterns let the code and name prefixes use their indexes; the initials are
+    // matched anywhere, which reads the product table (a few thousand rows at most).
+    Query q(m_db, QStringLiteral("select * from B05 WHERE (pluno like :A) or (pluname like :B)"
+                                 " or (pyjm like :C) order by pluno"));
     const QString t = text.trimmed();
-    q.bind(QStringLiteral(":A"), t).bind(QStringLiteral(":B"), t).bind(QStringLiteral(":C"), t);
+    q.bind(QStringLiteral(":A"), t + u'%').bind(QStringLiteral(":B"), t + u'%').bind(QStringLiteral(":C"), u'%' + t + u'%');
     return q.fetch();
 }
 

@@ -28,34 +28,54 @@ CounterService::CounterService(Database &db) : m_db(db) {}
 
 namespace {
 
-const char *PanelColumns = "select vipid,vipno,vipname,hydj,yhfs,knamt,ljamt,ljnum,isstop,tel,addr,dsc1,fwzk,spzk,hyjf"
+const char *PanelColumns = "select a.vipid as VIPID,a.vipno as VIPNO,a.vipname as VIPNAME,a.hydj as HYDJ,a.yhfs as YHFS,"
+                           "a.knamt as KNAMT,a.ljamt as LJAMT,a.ljnum as LJNUM,a.isstop as ISSTOP,a.tel as TEL,"
+                           "a.addr as ADDR,a.dsc1 as DSC1,b.fwzk as FWZK,b.spzk as SPZK,a.hyjf as HYJF"
                            " from basvip a,b01 b where a.hydj=b.djname and a.isstop=0";
 
 }
 
-RecordSet CounterService::lookup(const QString &text) const
+PagedQuery CounterService::lookupQuery(const QString &text)
 {
-    Query q(m_db, QString::fromLatin1(PanelColumns)
-                      + QStringLiteral(" and ((vipno like :A || '%') or (vipname like :B || '%')) order by vipno"));
-    q.bind(QStringLiteral(":A"), text.trimmed()).bind(QStringLiteral(":B"), text.trimmed());
-    return q.fetch();
+    const QString t = text.trimmed();
+    const QVector<PagedQuery::SortKey> order = {{QStringLiteral("VIPNO"), false, true}};
+    if (t.isEmpty())
+        return PagedQuery(QString::fromLatin1(PanelColumns), order, QStringLiteral("VIPNO"));
+    // One search on the card numbers' index, one on the names'; a single condition with OR
+    // would walk the whole card index instead.
+    PagedQuery q(QString::fromLatin1(PanelColumns) + QStringLiteral(" and a.vipno like :A union ")
+                     + QString::fromLatin1(PanelColumns) + QStringLiteral(" and a.vipname like :B"),
+                 order, QStringLiteral("VIPNO"));
+    q.bind(QStringLiteral(":A"), t + u'%').bind(QStringLiteral(":B"), t + u'%');
+    return q;
 }
 
-std::optional<CounterMember> CounterService::member(qlonglong vipId) const
+RecordSet CounterService::lookup(const QString &text, int limit, QString *error) const
+{
+    return lookupQuery(text).page(m_db, std::nullopt, limit, error);
+}
+
+std::optional<CounterMember> CounterService::member(qlonglong vipId, QString *error) const
 {
     Query q(m_db, QString::fromLatin1(PanelColumns) + QStringLiteral(" and a.vipid=:A"));
     q.bind(QStringLiteral(":A"), vipId);
     const RecordSet rows = q.fetch();
+    if (q.failed() && error)
+        *error = q.error();
     if (rows.isEmpty())
         return std::nullopt;
     return CounterMember::fromRow(rows, 0);
 }
 
-RecordSet CounterService::memberSales(qlonglong vipId) const
+PagedQuery CounterService::memberSalesQuery(qlonglong vipId)
 {
-    Query q(m_db, QStringLiteral("select * from posbf where VIPID=:A order by docdat desc"));
-    q.bind(QStringLiteral(":A"), vipId);
-    return q.fetch();
+    PagedQuery q(QStringLiteral("select uid as UID,cno as CNO,docdat as DOCDAT,xfnum as XFNUM,xjamt as XJAMT,"
+                                "vipamt as VIPAMT,xykamt as XYKAMT,lqamt as LQAMT,ysamt as YSAMT,zlamt as ZLAMT,"
+                                "valid as VALID,dsc as DSC from posbf where vipid=:A"),
+                 {{QStringLiteral("DOCDAT"), true, true}}, QStringLiteral("UID"));
+    // A walk-in's sales belong to nobody on the counter.
+    q.bind(QStringLiteral(":A"), vipId == 0 ? qlonglong(-2) : vipId);
+    return q;
 }
 
 RecordSet CounterService::saleLines(const QString &tradeNo) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Money.h"
+#include "data/PagedQuery.h"
 #include "data/RecordSet.h"
 
 #include <optional>
@@ -38,13 +39,17 @@ public:
 
     // Active members whose card number or name begins with the text (never their passwords,
     // which the password gate reads when it needs them) (the operator's % and _ are
-    // wildcards), with their grade's two rates. Stopped members and members whose grade is not
-    // in the grade table are never found.
-    RecordSet lookup(const QString &text) const;
+    // wildcards), with their grade's two rates, by card number. Stopped members and members
+    // whose grade is not in the grade table are never found. Two searches, one on each index;
+    // an empty text lists every member.
+    static PagedQuery lookupQuery(const QString &text);
+    // The first `limit` members of the lookup: the counter asks for two to tell one from many.
+    // `error` is set when the statement failed.
+    RecordSet lookup(const QString &text, int limit, QString *error = nullptr) const;
     // The member with that id as the panel shows it, if it would still be found.
-    std::optional<CounterMember> member(qlonglong vipId) const;
+    std::optional<CounterMember> member(qlonglong vipId, QString *error = nullptr) const;
     // The member's sales, newest first (none for vipId 0).
-    RecordSet memberSales(qlonglong vipId) const;
+    static PagedQuery memberSalesQuery(qlonglong vipId);
     RecordSet saleLines(const QString &tradeNo) const;
 
 private:

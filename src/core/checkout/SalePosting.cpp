@@ -55,9 +55,26 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const Payment &a, bo
         }
     }
 
+    // Every figure below comes from the same cart rows: the lines posted, the amount checked
+    // against the payment and the receipt the screen prints from the posted cart.
+    Query gone(m_db, QStringLiteral("select sno from tmppos1 where pluid not in (select pluid from b05) order by sno"));
+    if (!gone.exec())
+        return fail(Sql::reason(gone.error()));
+    QStringList goneLines;
+    while (gone.next())
+        goneLines << QStringLiteral("第%1行").arg(gone.value(0).toInt());
+    if (!goneLines.isEmpty())
+        return fail(QStringLiteral("商品已被删除：") + goneLines.join(QStringLiteral("、")));
+    if (Cart(m_db).CartTotal() != a.paidTotal())
+        return fail(QStringLiteral("消费商品已改变，请重新收款"));
+
+    out.tradeNo = h.tradeNo;
+    if (!retrievedOrder && TradeNo::isTaken(m_db, out.tradeNo))
+        out.tradeNo = TradeNo::NewTradeNo(m_db, m_iniPath, h.date.date());
+
     Query header(m_db, QStringLiteral("insert into posbf(UID,CNO,DOCDAT,VIPID,XJAMT,VIPAMT,XYKAMT,VALID,DSC,LQAMT,YSAMT,ZLAMT)"
                                       "values(:A,:B,:C,:D,:E,:F,:G,:H,:I,:J,:K,:L)"));
-    header.bind(QStringLiteral(":A"), h.tradeNo)
+    header.bind(QStringLiteral(":A"), out.tradeNo)
         .bind(QStringLiteral(":B"), h.cashier)
         .bind(QStringLiteral(":C"), h.date)
         .bind(QStringLiteral(":D"), h.vipId == 0 ? -1LL : h.vipId)
@@ -72,10 +89,25 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const Payment &a, bo
     if (!run(header))
         return fail(Sql::reason(header.error()));
 
-    Query member(m_db, QStringLiteral("update basvip set knamt=knamt-:A,LJNUM=LJNUM+1,LJAMT=LJAMT+:B WHERE VIPID=:C"));
-    member.bind(QStringLiteral(":A"), a.storedValue).bind(QStringLiteral(":B"), a.paidTotal()).bind(QStringLiteral(":C"), h.vipId);
+    // The card is charged only while what is stored covers its part: the balance the screen
+    // showed may be stale (a transfer, another counter).
+    Query member(m_db, QStringLiteral("update basvip set knamt=knamt-:A,LJNUM=LJNUM+1,LJAMT=LJAMT+:B WHERE VIPID=:C"
+                                      " and (:D<=0 or knamt>=:E)"));
+    member.bind(QStringLiteral(":A"), a.storedValue)
+        .bind(QStringLiteral(":B"), a.paidTotal())
+        .bind(QStringLiteral(":C"), h.vipId)
+        .bind(QStringLiteral(":D"), a.storedValue)
+        .bind(QStringLiteral(":E"), a.storedValue);
     if (!run(member))
         return fail(Sql::reason(member.error()));
+    if (h.vipId != 0 && member.numRowsAffected() == 0 && a.storedValue > Money()) {
+        Query balance(m_db, QStringLiteral("select knamt from basvip where vipid=:A"));
+        balance.bind(QStringLiteral(":A"), h.vipId);
+        if (balance.execFirst())
+            return fail(QStringLiteral("储值卡消费金额不能大于卡余额（当前余额：%1）")
+                            .arg(Money::fromStored(balance.value(0)).toString(2)));
+        return fail(QStringLiteral("该会员已不存在"));
+    }
 
     // Lines: the amount is each line's unit price × quantity, rounded as the cart shows it.
     Query lines(m_db, QStringLiteral("select pluid,sno,slprc,dzl,qty,absprc from tmppos1 order by sno"));
@@ -128,8 +160,8 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const Payment &a, bo
 
     if (!retrievedOrder) {
         QString error;
-        // The sale stands; the operator must know the next number may repeat this one.
-        if (!TradeNo::AdvanceTradeNo(m_iniPath, &error))
+        // The sale stands; the next number is checked against the posted ones anyway.
+        if (!TradeNo::AdvanceTradeNo(m_iniPath, out.tradeNo, &error))
             out.result.message = Sql::reason(QStringLiteral("交易序号无法写入设置文件：") + error);
     }
     if (m_settings.lowBalanceWarning == 1 && !a.storedValue.isZero()

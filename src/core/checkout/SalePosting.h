@@ -32,9 +32,13 @@ public:
         OpResult result;      // a message with ok set: posted, but something to tell
         QString warning;      // "会员卡余额不多，请尽快充值" when the low-balance warning applies
         double points = 0;    // points the member earned
+        QString tradeNo;      // the number the sale was posted under
     };
     // retrievedOrder: the sale is a parked order being paid; its stored rows are replaced and
-    // its number is not used up again.
+    // its number is not used up again. A new sale whose number a header took meanwhile is
+    // posted under the next free number. The cart is read inside the transaction: a line whose
+    // product is gone, a card that no longer covers its part or a cart that no longer adds up
+    // to the payment refuses the sale and changes nothing.
     Outcome post(const SaleHeader &header, const Payment &payment, bool retrievedOrder = false);
 
     // The points a cart earns: each line's amount divided by its product's points factor (0

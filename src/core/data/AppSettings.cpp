@@ -122,7 +122,9 @@ AppSettings AppSettings::load(const QString &iniPath)
 
 bool AppSettings::save(const QString &iniPath, QString *error) const
 {
-    IniFile ini = IniFile::load(iniPath);
+    std::optional<IniFile> ini = IniFile::read(iniPath, error);
+    if (!ini)
+        return false;
     for (const Key &k : Keys) {
         const QString text = std::visit(
             [&](auto member) -> QString {
@@ -135,9 +137,9 @@ bool AppSettings::save(const QString &iniPath, QString *error) const
                     return this->*member;
             },
             k.field);
-        ini.setValue(str(k.section), str(k.name), text);
+        ini->setValue(str(k.section), str(k.name), text);
     }
-    return ini.save(iniPath, error);
+    return ini->save(iniPath, error);
 }
 
 QString AppSettings::printerDevice() const
@@ -168,7 +170,7 @@ int read(const QString &iniPath)
 bool write(const QString &iniPath, int value, QString *error)
 {
     return IniFile::updateValue(iniPath, QStringLiteral("POS"), QStringLiteral("交易序号"),
-                                QString::number(value), error);
+                                QString::number(value), error, IniFile::Flush::Lazily);
 }
 
 }

@@ -6,6 +6,8 @@
 #include "Transaction.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -63,30 +65,60 @@ void Database::close()
     m_txDepth = 0;
 }
 
-bool Database::openConnection(const QString &path, QString *error)
+sqlite3 *Database::handle() const
+{
+    return QSqlDatabase::contains(m_name) ? nativeHandle(connection()) : nullptr;
+}
+
+void Database::interrupt()
+{
+    if (sqlite3 *h = handle())
+        sqlite3_interrupt(h);
+}
+
+namespace {
+
+// Counts the commits that reach the file, and checkpoints as SQLite's own hook would (a hook of
+// our own replaces that one).
+int onWalCommit(void *arg, sqlite3 *db, const char *name, int pages)
+{
+    ++*static_cast<std::atomic<qint64> *>(arg);
+    if (pages >= 1000)
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+}
+
+bool Database::openConnection(const QString &path, bool readOnly, QString *error)
 {
     close();
     m_path = path;
+    m_commits = 0;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY")
+                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open()) {
         if (error)
             *error = Sql::engineText(db.lastError());
         return false;
     }
-    sqlite3 *handle = nativeHandle(db);
-    if (!handle) {
+    sqlite3 *h = nativeHandle(db);
+    if (!h) {
         if (error)
             *error = QStringLiteral("数据库驱动不可用");
         return false;
     }
-    if (!SqlFunctions::registerAll(handle, error))
+    if (!SqlFunctions::registerAll(h, error))
         return false;
+    sqlite3_wal_hook(h, onWalCommit, &m_commits);
     return true;
 }
 
-bool Database::open(const QString &path, QString *error)
+namespace {
+
+bool looksLikeSqlite(const QString &path, QString *error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -95,17 +127,37 @@ bool Database::open(const QString &path, QString *error)
         return false;
     }
     const QByteArray header = f.read(16);
-    f.close();
     if (header != QByteArray("SQLite format 3\0", 16)) {
         if (error)
             *error = notOurs();
         return false;
     }
-    if (!openConnection(path, error) || !checkSchema(error)) {
+    return true;
+}
+
+}
+
+bool Database::open(const QString &path, QString *error)
+{
+    if (!looksLikeSqlite(path, error))
+        return false;
+    if (!openConnection(path, false, error) || !checkSchema(error) || !setPragmas(error) || !prepareConnection(error)) {
         close();
         return false;
     }
-    if (!setPragmas(error)) {
+    return true;
+}
+
+bool Database::openReadOnly(const QString &path, QString *error)
+{
+    if (!openConnection(path, true, error)) {
+        close();
+        return false;
+    }
+    Query q(*this, QStringLiteral("PRAGMA query_only=1"));
+    if (!q.exec()) {
+        if (error)
+            *error = q.error();
         close();
         return false;
     }
@@ -116,6 +168,24 @@ bool Database::setPragmas(QString *error)
 {
     for (const char *sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
         Query q(*this, QString::fromLatin1(sql));
+        if (!q.exec()) {
+            if (error)
+                *error = q.error();
+            return false;
+        }
+        q.raw().finish();
+    }
+    return true;
+}
+
+bool Database::prepareConnection(QString *error)
+{
+    // The cart lives in this connection only. Fresh statistics let the planner pick the right
+    // index for a shop of any size; sampling keeps that to milliseconds on a big file.
+    QStringList statements = Schema::cartTableStatements();
+    statements << QStringLiteral("PRAGMA analysis_limit=400") << QStringLiteral("ANALYZE");
+    for (const QString &sql : statements) {
+        Query q(*this, sql);
         if (!q.exec()) {
             if (error)
                 *error = q.error();
@@ -146,6 +216,8 @@ bool Database::checkSchema(QString *error)
         return false;
     }
     const int version = ver.value(0).toInt();
+    app.raw().finish();
+    ver.raw().finish();
     if (version > Schema::Version) {
         if (error)
             *error = QStringLiteral("数据库版本（%1）高于本程序支持的版本（%2），请使用新版程序")
@@ -153,29 +225,80 @@ bool Database::checkSchema(QString *error)
                          .arg(Schema::Version);
         return false;
     }
+    if (version < 1) {
+        if (error)
+            *error = notOurs();
+        return false;
+    }
     if (version < Schema::Version)
-        return migrate(version, error);
+        return upgrade(version, error);
     return true;
 }
 
-bool Database::migrate(int fromVersion, QString *error)
+QString Database::upgradeCopyPath(const QString &path, int fromVersion)
 {
-    // Version 1 is the first; later versions add their steps here, each in the transaction.
+    const QFileInfo fi(path);
+    return fi.dir().filePath(QStringLiteral("%1-v%2-%3.mdb")
+                                 .arg(fi.completeBaseName())
+                                 .arg(fromVersion)
+                                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"))));
+}
+
+bool Database::upgrade(int fromVersion, QString *error)
+{
+    // A file with a shop's data is copied whole before anything changes, so that an upgrade
+    // gone wrong in a way nobody foresaw still leaves the shop its data.
+    Query data(*this, QStringLiteral("select exists(select 1 from basvip) or exists(select 1 from posbf)"
+                                     " or exists(select 1 from b05) or exists(select 1 from basvipadup)"));
+    if (!data.execFirst()) {
+        if (error)
+            *error = data.error();
+        return false;
+    }
+    const bool holdsData = data.value(0).toBool();
+    data.raw().finish();
+    if (holdsData) {
+        const QString copy = upgradeCopyPath(m_path, fromVersion);
+        Query vacuum(*this, QStringLiteral("VACUUM INTO :A"));
+        vacuum.bind(QStringLiteral(":A"), copy);
+        if (!vacuum.exec()) {
+            if (error)
+                *error = QStringLiteral("升级数据库前无法保存副本：") + vacuum.error();
+            return false;
+        }
+    }
     Transaction tx(*this);
     if (!tx.isActive()) {
         if (error)
             *error = tx.error();
         return false;
     }
-    if (fromVersion < 1) {
+    if (!runUpgradeSteps(fromVersion, error))
+        return false;
+    if (!tx.commit()) {
         if (error)
-            *error = notOurs();
+            *error = tx.error();
         return false;
     }
+    return true;
+}
+
+bool Database::runUpgradeSteps(int fromVersion, QString *error)
+{
+    for (const Schema::UpgradeStep &step : Schema::upgradeSteps()) {
+        if (step.version <= fromVersion)
+            continue;
+        QString why;
+        if (!step.run(*this, &why)) {
+            if (error)
+                *error = QStringLiteral("数据库升级到第%1版时失败：%2").arg(step.version).arg(why);
+            return false;
+        }
+    }
     Query setVersion(*this, QStringLiteral("PRAGMA user_version=%1").arg(Schema::Version));
-    if (!setVersion.exec() || !tx.commit()) {
+    if (!setVersion.exec()) {
         if (error)
-            *error = setVersion.failed() ? setVersion.error() : tx.error();
+            *error = setVersion.error();
         return false;
     }
     return true;
@@ -194,11 +317,7 @@ bool Database::create(const QString &path, const std::function<bool(Database &, 
         for (const char *suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(path + QString::fromLatin1(suffix));
     };
-    if (!openConnection(path, error)) {
-        removeFiles();
-        return false;
-    }
-    if (!setPragmas(error)) {
+    if (!openConnection(path, false, error) || !setPragmas(error)) {
         removeFiles();
         return false;
     }
@@ -208,9 +327,9 @@ bool Database::create(const QString &path, const std::function<bool(Database &, 
         ok = tx.isActive();
         if (!ok && error)
             *error = tx.error();
-        QStringList statements = Schema::createStatements();
-        statements << QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId)
-                   << QStringLiteral("PRAGMA user_version=%1").arg(Schema::Version);
+        // The first version, then every step: a new file is built exactly as an old one is upgraded.
+        QStringList statements = Schema::firstVersionStatements();
+        statements << QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId);
         for (const QString &sql : statements) {
             if (!ok)
                 break;
@@ -221,6 +340,7 @@ bool Database::create(const QString &path, const std::function<bool(Database &, 
                     *error = q.error();
             }
         }
+        ok = ok && runUpgradeSteps(1, error);
         if (ok && populate)
             ok = populate(*this, error);
         if (ok && !tx.commit()) {
@@ -229,6 +349,8 @@ bool Database::create(const QString &path, const std::function<bool(Database &, 
                 *error = tx.error();
         }
     }
+    if (ok)
+        ok = prepareConnection(error);
     if (!ok)
         removeFiles();
     return ok;

@@ -2,7 +2,10 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <atomic>
 #include <functional>
+
+struct sqlite3;
 
 // The one connection to the database file. Each Database owns its own named Qt connection,
 // so the backup worker and the tests can hold several at once.
@@ -16,7 +19,11 @@ public:
 
     // Opens an existing file. Refuses (and never touches) a file that is not a database of this
     // system, is damaged or comes from a newer version; the error is the reason to show.
+    // An older file is upgraded first (after a copy of it is kept beside it when it holds data).
     bool open(const QString &path, QString *error);
+    // A second connection to a database that another connection of the program has opened,
+    // for reading beside it (lists and totals on a worker thread). It never writes.
+    bool openReadOnly(const QString &path, QString *error);
     // Creates a new file with every table and index, then runs `populate` in the same
     // transaction. On any failure the new file is removed again.
     bool create(const QString &path, const std::function<bool(Database &, QString *)> &populate,
@@ -29,14 +36,27 @@ public:
 
     int transactionDepth() const { return m_txDepth; }
 
+    // Commits that reached the file since the connection opened; each is one flush to disk.
+    qint64 commitCount() const { return m_commits.load(); }
+    // The engine's own handle, for what Qt does not offer (online backup, interrupting a statement).
+    sqlite3 *handle() const;
+    // Stops the statement running on this connection (from any thread); it fails as interrupted.
+    void interrupt();
+
+    // Where the copy of an older file is kept before it is upgraded.
+    static QString upgradeCopyPath(const QString &path, int fromVersion);
+
 private:
     friend class Transaction;
-    bool openConnection(const QString &path, QString *error);
+    bool openConnection(const QString &path, bool readOnly, QString *error);
     bool checkSchema(QString *error);
     bool setPragmas(QString *error);
-    bool migrate(int fromVersion, QString *error);
+    bool upgrade(int fromVersion, QString *error);
+    bool runUpgradeSteps(int fromVersion, QString *error);
+    bool prepareConnection(QString *error);
 
     QString m_name;
     QString m_path;
     int m_txDepth = 0;
+    std::atomic<qint64> m_commits{0};
 };

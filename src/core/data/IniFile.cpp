@@ -5,13 +5,31 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 IniFile IniFile::load(const QString &path)
 {
+    return read(path).value_or(IniFile());
+}
+
+std::optional<IniFile> IniFile::read(const QString &path, QString *error)
+{
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.exists())
+        return IniFile();
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("无法读取设置文件 %1：%2").arg(path, f.errorString());
+        return std::nullopt;
+    }
     const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("无法读取设置文件 %1：%2").arg(path, f.errorString());
+        return std::nullopt;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) {
@@ -47,6 +65,9 @@ IniFile IniFile::fromText(const QString &text)
             line.kind = Line::Entry;
             line.name = t.left(eq).trimmed();
             line.value = t.mid(eq + 1).trimmed();
+            // A value in double quotes means the text between them.
+            if (line.value.size() >= 2 && line.value.startsWith(u'"') && line.value.endsWith(u'"'))
+                line.value = line.value.mid(1, line.value.size() - 2);
         }
         ini.m_lines.push_back(line);
     }
@@ -118,8 +139,28 @@ QString IniFile::toText() const
     return out;
 }
 
-bool IniFile::save(const QString &path, QString *error) const
+bool IniFile::save(const QString &path, QString *error, Flush flush) const
 {
+    if (flush == Flush::Lazily) {
+        const QString temporary = path + QStringLiteral(".tmp");
+        QFile f(temporary);
+        const QByteArray bytes = toText().toUtf8();
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
+            if (error)
+                *error = f.errorString();
+            f.close();
+            QFile::remove(temporary);
+            return false;
+        }
+        f.close();
+        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+            if (error)
+                *error = QString::fromLocal8Bit(strerror(errno));
+            QFile::remove(temporary);
+            return false;
+        }
+        return true;
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
@@ -136,9 +177,11 @@ bool IniFile::save(const QString &path, QString *error) const
 }
 
 bool IniFile::updateValue(const QString &path, const QString &section, const QString &key,
-                          const QString &value, QString *error)
+                          const QString &value, QString *error, Flush flush)
 {
-    IniFile ini = load(path);
-    ini.setValue(section, key, value);
-    return ini.save(path, error);
+    std::optional<IniFile> ini = read(path, error);
+    if (!ini)
+        return false;
+    ini->setValue(section, key, value);
+    return ini->save(path, error, flush);
 }

@@ -11,6 +11,9 @@
 class IniFile
 {
 public:
+    // A missing file reads as empty; a file that exists but cannot be read gives nothing.
+    static std::optional<IniFile> read(const QString &path, QString *error = nullptr);
+    // As read(), with an unreadable file taken as empty (for reading settings: defaults apply).
     static IniFile load(const QString &path);
     static IniFile fromText(const QString &text);
 
@@ -18,12 +21,16 @@ public:
     void setValue(const QString &section, const QString &key, const QString &value);
 
     QString toText() const;
-    // Atomic: written to a temporary file and renamed over the old one.
-    bool save(const QString &path, QString *error = nullptr) const;
+    enum class Flush { ToDisk, Lazily };
+    // Atomic: written to a temporary file and renamed over the old one. Lazily leaves the moment
+    // the bytes reach the disk to the system: for a value that can be worked out again after a
+    // crash, such as the trade counter, whose sale's commit is the one flush that matters.
+    bool save(const QString &path, QString *error = nullptr, Flush flush = Flush::ToDisk) const;
 
-    // Reads the file, changes one key and writes it back atomically.
+    // Reads the file, changes one key and writes it back atomically. A file that exists but
+    // cannot be read is left as it is (rewriting it would lose every other setting).
     static bool updateValue(const QString &path, const QString &section, const QString &key,
-                            const QString &value, QString *error = nullptr);
+                            const QString &value, QString *error = nullptr, Flush flush = Flush::ToDisk);
 
 private:
     struct Line {

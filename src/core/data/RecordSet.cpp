@@ -43,3 +43,10 @@ QVariant RecordSet::value(int row, const QString &column) const
 {
     return value(row, this->column(column));
 }
+
+void RecordSet::append(const RecordSet &more)
+{
+    if (m_columns.isEmpty())
+        m_columns = more.m_columns;
+    m_rows += more.m_rows;
+}

@@ -24,6 +24,8 @@ public:
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString &column) const;
     const QVector<QVariant> &row(int r) const { return m_rows[r]; }
+    // Adds the rows of a record set with the same columns (the next page of a list).
+    void append(const RecordSet &more);
 
 private:
     QStringList m_columns;

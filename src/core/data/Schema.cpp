@@ -1,5 +1,8 @@
 #include "Schema.h"
 
+#include "Database.h"
+#include "Query.h"
+
 namespace {
 
 using K = ColumnKind;
@@ -123,13 +126,14 @@ const TableDef *table(const QString &name)
     return nullptr;
 }
 
-QStringList createStatements()
+QStringList firstVersionStatements()
 {
     QStringList out;
     for (const TableDef &t : tables()) {
         QStringList cols;
         for (const ColumnDef &c : t.columns)
-            cols << columnSql(c);
+            if (c.since == 1)
+                cols << columnSql(c);
         out << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
     }
     // Every lookup and range column.
@@ -183,6 +187,37 @@ QStringList createStatements()
     };
     for (const char *s : indexes)
         out << QString::fromLatin1(s);
+    return out;
+}
+
+bool addColumnsOf(Database &db, int version, QString *error)
+{
+    for (const TableDef &t : tables()) {
+        for (const ColumnDef &c : t.columns) {
+            if (c.since != version)
+                continue;
+            Query q(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnSql(c)));
+            if (!q.exec()) {
+                if (error)
+                    *error = q.error();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+QStringList cartTableStatements()
+{
+    QStringList out;
+    for (const char16_t *name : {u"TMPPOS1", u"TMPPOS2"}) {
+        const TableDef *t = table(QString::fromUtf16(name));
+        QStringList cols;
+        for (const ColumnDef &c : t->columns)
+            cols << columnSql(c);
+        out << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)").arg(t->name, cols.join(QStringLiteral(", ")))
+            << QStringLiteral("CREATE INDEX IF NOT EXISTS temp.IX_%1_SNO ON %1(SNO)").arg(t->name);
+    }
     return out;
 }
 

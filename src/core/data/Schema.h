@@ -22,6 +22,7 @@ struct ColumnDef
 {
     QString name;
     ColumnKind kind;
+    int since = 1;   // the schema version that added the column
 };
 
 struct TableDef
@@ -33,16 +34,35 @@ struct TableDef
     QString autoColumn() const;   // empty when the table has none
 };
 
+class Database;
+
 namespace Schema {
 
 // Stored in PRAGMA application_id: tells our files from any other SQLite file.
 inline constexpr int ApplicationId = 0x56495031;
-// Stored in PRAGMA user_version; raise it with every migration.
-inline constexpr int Version = 1;
+// Stored in PRAGMA user_version: the version of the last upgrade step.
+inline constexpr int Version = 2;
 
+// Every table with every column of the current version.
 const std::vector<TableDef> &tables();
 const TableDef *table(const QString &name);
-// The statements that create every table and index of the current version.
-QStringList createStatements();
+// The statements that create the tables and indexes of the first version. A new file is made
+// from them and then taken through every upgrade step, exactly as an old file is upgraded.
+QStringList firstVersionStatements();
+
+// One numbered change of the schema (a column, an index, a mend of stored rows). Steps run in
+// order on a file of an older version, all in one transaction.
+struct UpgradeStep
+{
+    int version;
+    bool (*run)(Database &db, QString *error);
+};
+const std::vector<UpgradeStep> &upgradeSteps();
+// Adds the columns of `tables()` whose `since` is that version.
+bool addColumnsOf(Database &db, int version, QString *error);
+
+// The cart's work tables as temporary tables of one connection: they shadow the file's tables
+// of the same names, so entering a sale never writes the file.
+QStringList cartTableStatements();
 
 }

@@ -8,16 +8,63 @@
 
 namespace {
 
+// Reads digits [from, from + count) of an ASCII text; -1 when one is not a digit.
+int digits(const unsigned char *t, int from, int count)
+{
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return -1;
+        v = v * 10 + (t[i] - '0');
+    }
+    return v;
+}
+
+// The stored form "yyyy-MM-dd HH:mm:ss.zzz" (or its first 10 or 19 characters) read straight
+// from the bytes: these functions run once per row, so the general parser is the slow path.
+std::optional<QDateTime> storedForm(const unsigned char *t, int n)
+{
+    if (n != 10 && n != 19 && n != 23)
+        return std::nullopt;
+    if (t[4] != '-' || t[7] != '-')
+        return std::nullopt;
+    const QDate d(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2));
+    if (!d.isValid())
+        return std::nullopt;
+    if (n == 10)
+        return QDateTime(d, QTime(0, 0));
+    if (t[10] != ' ' || t[13] != ':' || t[16] != ':' || (n == 23 && t[19] != '.'))
+        return std::nullopt;
+    const QTime time(digits(t, 11, 2), digits(t, 14, 2), digits(t, 17, 2), n == 23 ? digits(t, 20, 3) : 0);
+    if (!time.isValid())
+        return std::nullopt;
+    return QDateTime(d, time);
+}
+
 QDateTime argDateTime(sqlite3_value *v)
 {
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
         return {};
-    case SQLITE_TEXT:
-        return DbTime::fromText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v))));
-    default:
-        return {};
-    }
+    const auto *t = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
+    if (const auto fast = storedForm(t, n))
+        return *fast;
+    return DbTime::fromText(QString::fromUtf8(reinterpret_cast<const char *>(t), n));
+}
+
+// year(), month() and day() of the stored form need no date object at all.
+std::optional<int> storedDatePart(sqlite3_value *v, int part)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto *t = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
+    if (n < 10 || t[4] != '-' || t[7] != '-')
+        return std::nullopt;
+    const int y = digits(t, 0, 4), m = digits(t, 5, 2), d = digits(t, 8, 2);
+    if (!QDate::isValid(y, m, d))
+        return std::nullopt;
+    return part == 0 ? y : part == 1 ? m : d;
 }
 
 void resultOptional(sqlite3_context *ctx, const std::optional<qint64> &v)
@@ -80,6 +127,10 @@ void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
+        return;
+    }
+    if (const auto fast = storedDatePart(argv[0], Part)) {
+        sqlite3_result_int(ctx, *fast);
         return;
     }
     const QDateTime dt = argDateTime(argv[0]);

@@ -1,6 +1,7 @@
 #include "TradeNo.h"
 
 #include "AppSettings.h"
+#include "Query.h"
 
 namespace TradeNo {
 
@@ -11,14 +12,34 @@ QString format(const QDate &day, int counter)
            + (u'0' + QString::number(day.day())).right(2) + tail;
 }
 
-QString NewTradeNo(const QString &iniPath, const QDate &today)
+bool isTaken(const Database &db, const QString &number)
 {
-    return format(today, TradeCounter::read(iniPath));
+    Query q(db, QStringLiteral("select 1 from posbf where uid=:A"));
+    q.bind(QStringLiteral(":A"), number);
+    return q.execFirst();
 }
 
-bool AdvanceTradeNo(const QString &iniPath, QString *error)
+QString NewTradeNo(const Database &db, const QString &iniPath, const QDate &today)
 {
-    return TradeCounter::write(iniPath, TradeCounter::read(iniPath) + 1, error);
+    const int counter = TradeCounter::read(iniPath);
+    // Four digits give 10,000 numbers a day; past them the counter's own number stands.
+    for (int k = 0; k < 10000; ++k) {
+        const QString number = format(today, counter + k);
+        if (!isTaken(db, number))
+            return number;
+    }
+    return format(today, counter);
+}
+
+bool AdvanceTradeNo(const QString &iniPath, const QString &usedNumber, QString *error)
+{
+    const int counter = TradeCounter::read(iniPath);
+    bool ok = false;
+    const int tail = usedNumber.right(4).toInt(&ok);
+    int used = counter;
+    if (ok && usedNumber.size() == 12)
+        used = counter + ((tail - counter % 10000) % 10000 + 10000) % 10000;
+    return TradeCounter::write(iniPath, used + 1, error);
 }
 
 }

@@ -3,15 +3,23 @@
 #include <QDate>
 #include <QString>
 
+class Database;
+
 // Transaction numbers: the date as yyyymmdd and the last four digits of the running counter
-// [POS] 交易序号 of the settings file, which is read and written in the file each time.
+// [POS] 交易序号 of the settings file. The counter is written after each sale's commit without a
+// flush of its own, so after a crash it may lag behind; the posted headers tell the truth, and
+// a number a header already holds is never handed out again.
 namespace TradeNo {
 
-// The number the next sale will get, without using it up.
-QString NewTradeNo(const QString &iniPath, const QDate &today = QDate::currentDate());
-// Uses one number up: the counter goes on by one (and on past 9999; it is never reset).
-bool AdvanceTradeNo(const QString &iniPath, QString *error = nullptr);
+// The number the next sale will get, without using it up: the counter's number, or the first
+// after it that no posted or parked sale holds.
+QString NewTradeNo(const Database &db, const QString &iniPath, const QDate &today = QDate::currentDate());
+// Uses a number up: the counter moves past the counter value that gave `usedNumber` (and on past
+// 9999; it is never reset).
+bool AdvanceTradeNo(const QString &iniPath, const QString &usedNumber, QString *error = nullptr);
 // The number for a date and counter value.
 QString format(const QDate &day, int counter);
+// Whether a sale header holds the number.
+bool isTaken(const Database &db, const QString &number);
 
 }

@@ -23,15 +23,16 @@ const QStringList &MemberService::listColumns()
     return columns;
 }
 
-RecordSet MemberService::query(const MemberFilter &f) const
+PagedQuery MemberService::listQuery(const MemberFilter &f)
 {
     QString sql = QStringLiteral("select ") + listColumns().join(u',') + QStringLiteral(" from basvip where 1=1");
     QVector<QPair<QString, QString>> binds;
+    // The whole pattern is one bound value: only then can SQLite search the column's index.
     const auto prefix = [&](const QString &text, const char *column, const char *param) {
         if (text.trimmed().isEmpty())
             return;
-        sql += QStringLiteral(" and %1 like %2 || '%'").arg(QString::fromLatin1(column), QString::fromLatin1(param));
-        binds.push_back({QString::fromLatin1(param), text.trimmed()});
+        sql += QStringLiteral(" and %1 like %2").arg(QString::fromLatin1(column), QString::fromLatin1(param));
+        binds.push_back({QString::fromLatin1(param), text.trimmed() + u'%'});
     };
     prefix(f.vipNo, "vipno", ":A");
     prefix(f.name, "vipname", ":B");
@@ -42,12 +43,10 @@ RecordSet MemberService::query(const MemberFilter &f) const
         sql += f.stopped == MemberFilter::Flag::On ? QStringLiteral(" and isstop=1") : QStringLiteral(" and isstop=0");
     if (f.lost != MemberFilter::Flag::All)
         sql += f.lost == MemberFilter::Flag::On ? QStringLiteral(" and isgs=1") : QStringLiteral(" and isgs=0");
-    Query q(m_db, sql);
+    PagedQuery q(sql, {{QStringLiteral("VIPNO"), false, true}}, QStringLiteral("VIPID"));
     for (const auto &[param, value] : binds)
         q.bind(param, value);
-    if (!q.exec())
-        return RecordSet(listColumns(), {});
-    return RecordSet::fromQuery(q.raw());
+    return q;
 }
 
 RecordStore MemberService::store() const
@@ -179,15 +178,23 @@ bool MemberService::passwordMatches(const QString &stored, const QString &typed)
     return PasswordHash::verify(stored, typed);
 }
 
-QStringList MemberService::namesStartingWith(const QString &prefix, int limit) const
+RecordSet MemberService::suggestions(const QString &text, int limit) const
 {
-    Query q(m_db, QStringLiteral("select distinct vipname from basvip where vipname like :A || '%' order by vipname limit :B"));
-    q.bind(QStringLiteral(":A"), prefix).bind(QStringLiteral(":B"), limit);
-    QStringList names;
-    if (q.exec())
-        while (q.next())
-            names << q.value(0).toString();
-    return names;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    // Each half walks its own index and stops at the limit.
+    Query q(m_db, QStringLiteral("select * from (select vipid as VIPID,vipno as VIPNO,vipname as VIPNAME,tel as TEL,"
+                                 "isstop as ISSTOP,0 as K from basvip where vipno like :A order by vipno limit :L) union all "
+                                 "select * from (select vipid,vipno,vipname,tel,isstop,1 from basvip where vipname like :B"
+                                 " and not (vipno like :C) order by vipname limit :M) order by K limit :N"));
+    q.bind(QStringLiteral(":A"), t + u'%')
+        .bind(QStringLiteral(":B"), t + u'%')
+        .bind(QStringLiteral(":C"), t + u'%')
+        .bind(QStringLiteral(":L"), limit)
+        .bind(QStringLiteral(":M"), limit)
+        .bind(QStringLiteral(":N"), limit);
+    return q.fetch();
 }
 
 QByteArray MemberService::depositReceiptBody(const QString &vipNo, const QString &name, const QString &scheme,

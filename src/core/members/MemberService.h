@@ -2,6 +2,7 @@
 
 #include "data/Money.h"
 #include "data/OpResult.h"
+#include "data/PagedQuery.h"
 #include "data/RecordSet.h"
 #include "data/RecordStore.h"
 
@@ -31,7 +32,8 @@ public:
 
     // The member columns of the lists, in order; never the password.
     static const QStringList &listColumns();
-    RecordSet query(const MemberFilter &filter) const;
+    // The members the filter lets through, by card number, a page at a time.
+    static PagedQuery listQuery(const MemberFilter &filter);
     RecordStore store() const;   // BASVIP keyed by VIPNO
 
     struct Deposit
@@ -59,8 +61,10 @@ public:
     QString storedPassword(qlonglong vipId) const;
     static bool passwordMatches(const QString &stored, const QString &typed);
 
-    // Names of members beginning with the text, for the introducer box.
-    QStringList namesStartingWith(const QString &prefix, int limit = 50) const;
+    // Members whose card number or name begins with the text, at most `limit`, card numbers
+    // first: what a member box offers while the operator types. Columns VIPID, VIPNO, VIPNAME,
+    // TEL, ISSTOP.
+    RecordSet suggestions(const QString &text, int limit = 50) const;
 
     // The body of the opening-deposit receipt.
     static QByteArray depositReceiptBody(const QString &vipNo, const QString &name, const QString &scheme,

@@ -10,6 +10,7 @@
 #include "security/SecurityService.h"
 #include "shell/KeyboardFilter.h"
 #include "shell/Workspace.h"
+#include "data/Query.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -116,6 +117,7 @@ CounterTab::CounterTab(UiContext &ctx, Workspace &workspace, QWidget *parent)
     connect(m_sales, &DataGrid::currentRowChanged, this, [this](int row) {
         m_lines->setRecordSet(CounterService(m_ctx.db).saleLines(m_sales->value(row, QStringLiteral("UID")).toString()));
     });
+    connect(m_sales, &DataGrid::queryFailed, this, [this](const QString &m) { m_ctx.prompter.information(this, m); });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { lookup(true); });
     const auto on = [&](const char16_t *name, void (CounterTab::*slot)()) {
         connect(workspace.action(QString::fromUtf16(name)), &QAction::triggered, this, slot);
@@ -147,8 +149,7 @@ void CounterTab::clearCounter()
 
 void CounterTab::LoadVipSales()
 {
-    m_sales->setRecordSet(CounterService(m_ctx.db).memberSales(m_curVipId));
-    m_sales->setCurrentRow(0);
+    m_sales->setQuery(m_ctx.db, CounterService::memberSalesQuery(m_curVipId), m_ctx.background());
     m_lines->setRecordSet(CounterService(m_ctx.db).saleLines(m_sales->currentValue(QStringLiteral("UID")).toString()));
 }
 
@@ -180,7 +181,14 @@ void CounterTab::updateMemberCommands()
 
 void CounterTab::lookup(bool byEnter)
 {
-    const RecordSet rows = CounterService(m_ctx.db).lookup(m_search->text());
+    // Two rows tell one member from several; the several are listed a page at a time.
+    QString error;
+    const RecordSet rows = CounterService(m_ctx.db).lookup(m_search->text(), 2, &error);
+    if (!error.isEmpty()) {
+        m_ctx.prompter.information(this, Sql::reason(error));
+        m_search->setFocus();
+        return;
+    }
     if (rows.rowCount() == 1) {
         showMember(CounterMember::fromRow(rows, 0));
         m_search->clear();
@@ -197,8 +205,8 @@ void CounterTab::lookup(bool byEnter)
         return;
     }
     if (!m_pick)
-        m_pick = new MemberPickDialog(this);
-    m_pick->setMembers(rows);
+        m_pick = new MemberPickDialog(m_ctx.db, this);
+    m_pick->setMembers(CounterService::lookupQuery(m_search->text()));
     m_pick->move(m_queryButton->mapToGlobal(QPoint(0, m_queryButton->height())));
     if (m_pick->exec() == QDialog::Accepted) {
         showMember(m_pick->picked());
@@ -237,9 +245,15 @@ void CounterTab::startSale()
         m_curVipId = 0;
         m_member = CounterMember();
     } else if (m_curVipId) {
-        // The member stays: show the balance and points the sale left.
-        if (const auto fresh = CounterService(m_ctx.db).member(m_curVipId))
+        // The member stays: show the balance and points the sale left, or nobody when the card
+        // no longer qualifies (stopped meanwhile).
+        if (const auto fresh = CounterService(m_ctx.db).member(m_curVipId)) {
             showMember(*fresh);
+        } else {
+            ClearVipInfo();
+            m_curVipId = 0;
+            m_member = CounterMember();
+        }
     }
     LoadVipSales();
     m_sale->deleteLater();

@@ -5,7 +5,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-MemberPickDialog::MemberPickDialog(QWidget *parent) : QDialog(parent)
+MemberPickDialog::MemberPickDialog(const Database &db, QWidget *parent) : QDialog(parent), m_db(db)
 {
     setObjectName(QStringLiteral("frm_dtdx"));
     setWindowTitle(QStringLiteral("会员查询"));
@@ -30,13 +30,12 @@ MemberPickDialog::MemberPickDialog(QWidget *parent) : QDialog(parent)
     });
     v->addWidget(m_grid);
     connect(m_grid, &DataGrid::rowActivated, this, &MemberPickDialog::take);
-    setFixedSize(640, 360);
+    setFixedSize(760, 420);
 }
 
-void MemberPickDialog::setMembers(const RecordSet &rows)
+void MemberPickDialog::setMembers(const PagedQuery &query)
 {
-    m_grid->setRecordSet(rows);
-    m_grid->setCurrentRow(0);
+    m_grid->setQuery(m_db, query);
     m_grid->view()->setFocus();
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class DataGrid;
+class Database;
 
 // frm_dtdx: the members a counter lookup found, when it found several. Enter or a double click
 // takes one. Made once and reused.
@@ -12,15 +13,17 @@ class MemberPickDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit MemberPickDialog(QWidget *parent = nullptr);
+    explicit MemberPickDialog(const Database &db, QWidget *parent = nullptr);
 
-    void setMembers(const RecordSet &rows);
+    // The members a lookup lists, read a page at a time.
+    void setMembers(const PagedQuery &query);
     // The member taken; valid after the dialog closed with OK.
     const CounterMember &picked() const { return m_picked; }
     DataGrid *grid() const { return m_grid; }
 
 private:
     void take(int row);
+    const Database &m_db;
     DataGrid *m_grid;
     CounterMember m_picked;
 };

@@ -249,7 +249,7 @@ void SaleDialog::startSale(const CounterMember &member)
     // A walk-in has no card to pay from.
     if (!present)
         m_way->button(int(PayWays::radioWays().indexOf(PayWay::Cash)))->setChecked(true);
-    m_number->setText(TradeNo::NewTradeNo(m_ctx.iniPath()));
+    m_number->setText(TradeNo::NewTradeNo(m_ctx.db, m_ctx.iniPath()));
     m_cashier->setText(m_ctx.session.CurUserName);
     m_date->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     const OpResult cleared = m_cart.ClearTempTables();

@@ -1,76 +1,38 @@
 #include "DataGrid.h"
 
 #include "RecordSetModel.h"
+#include "data/BackgroundQueries.h"
 #include "data/Money.h"
+#include "data/Query.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
-class GridFilterProxy : public QSortFilterProxyModel
-{
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    std::function<bool(const RecordSet &, int)> filter;
-    void refilter() { invalidateFilter(); }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex &) const override
-    {
-        if (!filter)
-            return true;
-        const auto *m = static_cast<const RecordSetModel *>(sourceModel());
-        return filter(m->recordSet(), row);
-    }
-};
-
 // The row under the grid that shows each column's sum or count, kept aligned with the columns.
+// It only draws the texts the grid worked out when its rows changed.
 class GridFooter : public QWidget
 {
 public:
-    GridFooter(DataGrid *grid, QTableView *view, QAbstractItemModel *shown, RecordSetModel *model)
-        : QWidget(grid), m_view(view), m_shown(shown), m_model(model)
+    GridFooter(DataGrid *grid, QTableView *view, const QVector<QString> &texts, const RecordSetModel *model)
+        : QWidget(grid), m_view(view), m_texts(texts), m_model(model)
     {
         setFixedHeight(fontMetrics().height() + 10);
         connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
         connect(view->horizontalHeader(), &QHeaderView::sectionMoved, this, qOverload<>(&QWidget::update));
         connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
-        connect(shown, &QAbstractItemModel::modelReset, this, qOverload<>(&QWidget::update));
-        connect(shown, &QAbstractItemModel::layoutChanged, this, qOverload<>(&QWidget::update));
-        connect(shown, &QAbstractItemModel::rowsInserted, this, qOverload<>(&QWidget::update));
-        connect(shown, &QAbstractItemModel::rowsRemoved, this, qOverload<>(&QWidget::update));
     }
 
-    QString text(int column) const
+    QRect cellRect(int column) const
     {
-        const QVector<GridColumn> &cols = m_model->columns();
-        if (column < 0 || column >= cols.size())
-            return {};
-        const GridColumn &c = cols[column];
-        const int rows = m_shown->rowCount();
-        if (c.footer == GridColumn::Footer::Count)
-            return QString::number(rows);
-        if (c.footer != GridColumn::Footer::Sum)
-            return {};
-        auto *proxy = static_cast<QSortFilterProxyModel *>(m_shown);
-        if (c.kind == GridColumn::Kind::Money) {
-            Money total;
-            for (int r = 0; r < rows; ++r)
-                total += Money::fromStored(m_model->rawValue(proxy->mapToSource(proxy->index(r, 0)).row(), column));
-            return total.toString(c.decimals);
-        }
-        double total = 0;
-        for (int r = 0; r < rows; ++r)
-            total += m_model->rawValue(proxy->mapToSource(proxy->index(r, 0)).row(), column).toDouble();
-        GridColumn shown = c;
-        if (shown.kind == GridColumn::Kind::Integer)
-            return QString::number(qRound64(total));
-        return shown.format(total);
+        const QHeaderView *h = m_view->horizontalHeader();
+        const int offset = m_view->frameWidth();
+        return QRect(offset + h->sectionViewportPosition(column) + 4, 0, h->sectionSize(column) - 8, height());
     }
 
 protected:
@@ -84,24 +46,35 @@ protected:
         f.setBold(true);
         p.setFont(f);
         p.setPen(palette().text().color());
+        const QFontMetrics fm(f);
         const QHeaderView *h = m_view->horizontalHeader();
-        const int offset = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
-        for (int c = 0; c < h->count(); ++c) {
-            if (h->isSectionHidden(c))
+        const QVector<GridColumn> &cols = m_model->columns();
+        for (int c = 0; c < h->count() && c < m_texts.size(); ++c) {
+            if (h->isSectionHidden(c) || m_texts[c].isEmpty())
                 continue;
-            const QString t = text(c);
-            if (t.isEmpty())
-                continue;
-            const QRect r(offset + h->sectionViewportPosition(c) + 4, 0, h->sectionSize(c) - 8, height());
-            const bool numeric = m_model->columns()[c].isNumeric() || m_model->columns()[c].footer == GridColumn::Footer::Count;
-            p.drawText(r, (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, t);
+            const QRect r = cellRect(c);
+            const bool numeric = cols[c].isNumeric() || cols[c].footer == GridColumn::Footer::Count;
+            // Never cut a figure: what does not fit ends in "…" (the tooltip has it whole).
+            p.drawText(r, (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                       fm.elidedText(m_texts[c], Qt::ElideLeft, r.width()));
         }
+    }
+
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            const auto *help = static_cast<QHelpEvent *>(e);
+            for (int c = 0; c < m_texts.size(); ++c)
+                if (cellRect(c).contains(help->pos()) && !m_texts[c].isEmpty())
+                    setToolTip(m_texts[c]);
+        }
+        return QWidget::event(e);
     }
 
 private:
     QTableView *m_view;
-    QAbstractItemModel *m_shown;
-    RecordSetModel *m_model;
+    const QVector<QString> &m_texts;
+    const RecordSetModel *m_model;
 };
 
 DataGrid::DataGrid(const QString &name, QWidget *parent) : QWidget(parent)
@@ -110,24 +83,21 @@ DataGrid::DataGrid(const QString &name, QWidget *parent) : QWidget(parent)
     m_view = new QTableView(this);
     m_view->setObjectName(name + QStringLiteral("_view"));
     m_model = new RecordSetModel(this);
-    m_proxy = new GridFilterProxy(this);
-    m_proxy->setSourceModel(m_model);
-    m_proxy->setSortRole(RecordSetModel::SortRole);
-    m_view->setModel(m_proxy);
+    m_view->setModel(m_model);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setAlternatingRowColors(true);
-    m_view->setSortingEnabled(true);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 10);
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->horizontalHeader()->setSectionsClickable(true);
     m_view->horizontalHeader()->setSortIndicatorShown(true);
     m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->installEventFilter(this);
-    m_footer = new GridFooter(this, m_view, m_proxy, m_model);
+    m_footer = new GridFooter(this, m_view, m_footerTexts, m_model);
     m_footer->hide();
 
     auto *layout = new QVBoxLayout(this);
@@ -146,9 +116,21 @@ DataGrid::DataGrid(const QString &name, QWidget *parent) : QWidget(parent)
         if (m_menu)
             m_menu->popup(m_view->viewport()->mapToGlobal(pos));
     });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::sortByCaption);
+    connect(m_model, &RecordSetModel::readFailed, this,
+            [this](const QString &error) { emit queryFailed(Sql::reason(error)); });
+    // Rows read while scrolling change nothing in a footer that sums the whole query.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_model->isPaged())
+            updateFooter();
+    });
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    if (m_totals)
+        m_totals->cancel(QString::number(quintptr(this)));
+}
 
 void DataGrid::setColumns(const QVector<GridColumn> &columns)
 {
@@ -161,6 +143,7 @@ void DataGrid::setColumns(const QVector<GridColumn> &columns)
         footer = footer || columns[i].footer != GridColumn::Footer::None;
     }
     m_footer->setVisible(footer);
+    m_footerTexts = QVector<QString>(columns.size());
 }
 
 const QVector<GridColumn> &DataGrid::columns() const
@@ -168,10 +151,8 @@ const QVector<GridColumn> &DataGrid::columns() const
     return m_model->columns();
 }
 
-void DataGrid::setRecordSet(const RecordSet &rs)
+void DataGrid::fitColumns()
 {
-    const int keep = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : 0;
-    m_model->setRecordSet(rs);
     const QVector<GridColumn> &cols = m_model->columns();
     int lastShown = -1;
     for (int i = 0; i < cols.size(); ++i)
@@ -187,13 +168,180 @@ void DataGrid::setRecordSet(const RecordSet &rs)
             m_view->setColumnWidth(i, qBound(60, m_view->columnWidth(i) + 12, 320));
         }
     }
-    if (m_proxy->rowCount() > 0) {
-        const int row = qMin(keep, m_proxy->rowCount() - 1);
-        m_view->setCurrentIndex(m_proxy->index(row, 0));
-        m_view->selectRow(row);
+}
+
+void DataGrid::setRecordSet(const RecordSet &rs)
+{
+    const int keep = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : 0;
+    if (m_totals)
+        m_totals->cancel(QString::number(quintptr(this)));
+    m_db = nullptr;
+    m_model->setRecordSet(rs);
+    fitColumns();
+    if (m_model->rowCount() > 0)
+        selectShown(qMin(keep, m_model->rowCount() - 1));
+    emit currentRowChanged(currentRow());
+    updateFooter();
+}
+
+void DataGrid::setQuery(const Database &db, const PagedQuery &query, BackgroundQueries *totals)
+{
+    m_db = &db;
+    m_totals = totals;
+    m_model->setQuery(db, query);
+    fitColumns();
+    if (m_model->rowCount() > 0)
+        selectShown(0);
+    emit currentRowChanged(currentRow());
+    requestTotals();
+}
+
+void DataGrid::refresh()
+{
+    if (!m_model->isPaged())
+        return;
+    const QVariant key = currentValue(m_model->query().uniqueField());
+    const int row = m_model->requery(key);
+    if (row >= 0)
+        setCurrentRow(row);
+    else
+        clearCurrent();
+    emit currentRowChanged(currentRow());
+    requestTotals();
+}
+
+bool DataGrid::isPaged() const
+{
+    return m_model->isPaged();
+}
+
+PagedQuery DataGrid::query() const
+{
+    return m_model->query();
+}
+
+void DataGrid::sortByCaption(int column)
+{
+    QHeaderView *h = m_view->horizontalHeader();
+    const Qt::SortOrder order = h->sortIndicatorSection() == column && h->sortIndicatorOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    h->setSortIndicator(column, order);
+    const int record = currentRow();
+    const QVariant key = m_model->isPaged() ? currentValue(m_model->query().uniqueField()) : QVariant();
+    const int row = m_model->sortKeeping(column, order, key);
+    if (m_model->isPaged()) {
+        if (row >= 0)
+            setCurrentRow(row);
+        else if (m_model->rowCount() > 0)
+            selectShown(0);
+    } else if (record >= 0) {
+        setCurrentRow(record);
     }
     emit currentRowChanged(currentRow());
+}
+
+void DataGrid::requestTotals()
+{
+    bool any = false;
+    QStringList aggregates;
+    const QVector<GridColumn> &cols = m_model->columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        const GridColumn &c = cols[i];
+        if (c.footer == GridColumn::Footer::Count)
+            aggregates << QStringLiteral("count(*) as F%1").arg(i);
+        else if (c.footer == GridColumn::Footer::Sum)
+            aggregates << QStringLiteral("coalesce(sum(t.%1),0) as F%2").arg(c.field).arg(i);
+        else
+            continue;
+        any = true;
+    }
+    m_footerTexts = QVector<QString>(cols.size());
+    const QString channel = QString::number(quintptr(this));
+    if (!any || !m_totals || !m_model->isPaged()) {
+        m_footerPending = false;
+        m_footer->update();
+        return;
+    }
+    m_footerPending = true;
+    for (int i = 0; i < cols.size(); ++i) {
+        if (cols[i].footer != GridColumn::Footer::None) {
+            m_footerTexts[i] = QStringLiteral("统计中…");
+            break;
+        }
+    }
     m_footer->update();
+    const PagedQuery query = m_model->query();
+    const QString list = aggregates.join(u',');
+    m_totals->submit(
+        this, channel, [query, list](Database &db, QString *error) { return query.aggregate(db, list, error); },
+        [this, cols](const RecordSet &rows, const QString &error) {
+            m_footerPending = false;
+            m_footerTexts = QVector<QString>(cols.size());
+            for (int i = 0; i < cols.size(); ++i) {
+                const GridColumn &c = cols[i];
+                if (c.footer == GridColumn::Footer::None)
+                    continue;
+                if (!error.isEmpty()) {
+                    m_footerTexts[i] = QStringLiteral("统计失败");
+                    continue;
+                }
+                const QVariant v = rows.value(0, QStringLiteral("F%1").arg(i));
+                if (c.footer == GridColumn::Footer::Count || c.kind == GridColumn::Kind::Integer)
+                    m_footerTexts[i] = QString::number(v.toLongLong());
+                else if (c.kind == GridColumn::Kind::Money)
+                    m_footerTexts[i] = Money::fromStored(v).toString(c.decimals);
+                else
+                    m_footerTexts[i] = c.format(v.isNull() ? QVariant(0.0) : v);
+            }
+            if (!error.isEmpty())
+                m_footer->setToolTip(Sql::reason(error));
+            fitFooters();
+            emit footerReady();
+        });
+}
+
+void DataGrid::fitFooters()
+{
+    // A figure wider than its column widens it (the last column takes the room that is left).
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    QHeaderView *h = m_view->horizontalHeader();
+    for (int c = 0; c < m_footerTexts.size() && c < h->count(); ++c) {
+        if (m_footerTexts[c].isEmpty() || h->sectionResizeMode(c) == QHeaderView::Stretch)
+            continue;
+        const int need = fm.horizontalAdvance(m_footerTexts[c]) + 12;
+        if (h->sectionSize(c) < need)
+            h->resizeSection(c, need);
+    }
+    m_footer->update();
+}
+
+void DataGrid::updateFooter()
+{
+    // A short list sums what it holds, once per change of its rows, never on paint.
+    const QVector<GridColumn> &cols = m_model->columns();
+    m_footerTexts = QVector<QString>(cols.size());
+    const int rows = m_model->rowCount();
+    for (int c = 0; c < cols.size(); ++c) {
+        const GridColumn &col = cols[c];
+        if (col.footer == GridColumn::Footer::Count) {
+            m_footerTexts[c] = QString::number(rows);
+        } else if (col.footer == GridColumn::Footer::Sum && col.kind == GridColumn::Kind::Money) {
+            Money total;
+            for (int r = 0; r < rows; ++r)
+                total += Money::fromStored(m_model->rawValue(m_model->recordRow(r), c));
+            m_footerTexts[c] = total.toString(col.decimals);
+        } else if (col.footer == GridColumn::Footer::Sum) {
+            double total = 0;
+            for (int r = 0; r < rows; ++r)
+                total += m_model->rawValue(m_model->recordRow(r), c).toDouble();
+            m_footerTexts[c] = col.kind == GridColumn::Kind::Integer ? QString::number(qRound64(total)) : col.format(total);
+        }
+    }
+    m_footerPending = false;
+    fitFooters();
 }
 
 const RecordSet &DataGrid::recordSet() const
@@ -211,14 +359,12 @@ void DataGrid::setFitToWidth(bool fit)
 
 int DataGrid::rowCount() const
 {
-    return m_proxy->rowCount();
+    return m_model->rowCount();
 }
 
 int DataGrid::toRecordRow(int shownRow) const
 {
-    if (shownRow < 0 || shownRow >= m_proxy->rowCount())
-        return -1;
-    return m_proxy->mapToSource(m_proxy->index(shownRow, 0)).row();
+    return m_model->recordRow(shownRow);
 }
 
 int DataGrid::currentRow() const
@@ -237,15 +383,25 @@ QVariant DataGrid::value(int recordRow, const QString &field) const
     return m_model->recordSet().value(recordRow, field);
 }
 
+void DataGrid::selectShown(int shownRow)
+{
+    m_view->setCurrentIndex(m_model->index(shownRow, 0));
+    m_view->selectRow(shownRow);
+}
+
 bool DataGrid::setCurrentRow(int recordRow)
 {
-    const QModelIndex src = m_model->index(recordRow, 0);
-    const QModelIndex shown = m_proxy->mapFromSource(src);
-    if (!shown.isValid())
+    const int shown = m_model->modelRow(recordRow);
+    if (shown < 0)
         return false;
-    m_view->setCurrentIndex(shown);
-    m_view->selectRow(shown.row());
+    selectShown(shown);
     return true;
+}
+
+void DataGrid::clearCurrent()
+{
+    m_view->selectionModel()->clear();
+    m_view->setCurrentIndex({});
 }
 
 int DataGrid::findRow(const QString &field, const QVariant &value) const
@@ -263,33 +419,32 @@ QString DataGrid::cellText(int shownRow, const QString &field) const
     const QVector<GridColumn> &cols = m_model->columns();
     for (int c = 0; c < cols.size(); ++c)
         if (cols[c].field.compare(field, Qt::CaseInsensitive) == 0)
-            return m_proxy->index(shownRow, c).data().toString();
+            return m_model->index(shownRow, c).data().toString();
     return {};
 }
 
 void DataGrid::setRowFilter(std::function<bool(const RecordSet &, int)> filter)
 {
-    m_proxy->filter = std::move(filter);
-    m_proxy->refilter();
-    selectFirstIfNone();
+    const int record = currentRow();
+    m_model->setRowFilter(std::move(filter));
+    if (record < 0 || !setCurrentRow(record))
+        selectFirstIfNone();
     emit currentRowChanged(currentRow());
-    m_footer->update();
+    updateFooter();
 }
 
 void DataGrid::selectFirstIfNone()
 {
-    if (!m_view->currentIndex().isValid() && m_proxy->rowCount() > 0) {
-        m_view->setCurrentIndex(m_proxy->index(0, 0));
-        m_view->selectRow(0);
-    }
+    if (!m_view->currentIndex().isValid() && m_model->rowCount() > 0)
+        selectShown(0);
 }
 
 QString DataGrid::footerText(const QString &field) const
 {
     const QVector<GridColumn> &cols = m_model->columns();
-    for (int c = 0; c < cols.size(); ++c)
+    for (int c = 0; c < cols.size() && c < m_footerTexts.size(); ++c)
         if (cols[c].field.compare(field, Qt::CaseInsensitive) == 0)
-            return m_footer->text(c);
+            return m_footerTexts[c];
     return {};
 }
 

@@ -16,10 +16,15 @@ QString GridColumn::format(const QVariant &v) const
         return Money::fromDouble(v.toDouble()).toString(decimals);
     case Kind::Integer: return QString::number(qRound64(v.toDouble()));
     case Kind::Date: {
+        // The stored form already starts with what is shown.
+        if (v.typeId() == QMetaType::QString && v.toString().size() >= 10 && v.toString().at(4) == u'-')
+            return v.toString().left(10);
         const QDateTime dt = DbTime::fromStored(v);
         return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd")) : v.toString();
     }
     case Kind::DateTime: {
+        if (v.typeId() == QMetaType::QString && v.toString().size() >= 19 && v.toString().at(4) == u'-')
+            return v.toString().left(19);
         const QDateTime dt = DbTime::fromStored(v);
         return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : v.toString();
     }

@@ -43,15 +43,28 @@ DataGrid *QueryPage::addDetail(const QString &gridName, Qt::Orientation placemen
     return m_detail;
 }
 
+void QueryPage::setPagedQuery(const Database &db, BackgroundQueries *totals, std::function<PagedQuery()> query)
+{
+    m_db = &db;
+    m_totals = totals;
+    m_runPaged = std::move(query);
+}
+
 void QueryPage::runQuery()
 {
-    if (m_run)
+    if (m_runPaged)
+        m_grid->setQuery(*m_db, m_runPaged(), m_totals);
+    else if (m_run)
         m_grid->setRecordSet(m_run());
     refreshDetail();
 }
 
 void QueryPage::refreshDetail()
 {
-    if (m_detail && m_runDetail)
+    if (!m_detail)
+        return;
+    if (m_runPagedDetail && m_db)
+        m_detail->setQuery(*m_db, m_runPagedDetail(*m_grid), m_totals);
+    else if (m_runDetail)
         m_detail->setRecordSet(m_runDetail(*m_grid));
 }

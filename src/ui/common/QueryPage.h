@@ -27,6 +27,13 @@ public:
 
     void setQuery(std::function<RecordSet()> query) { m_run = std::move(query); }
     void setDetailQuery(std::function<RecordSet(const DataGrid &master)> query) { m_runDetail = std::move(query); }
+    // A list of any length: the grid pages through the query and its footer is summed by
+    // `totals` on the background connection.
+    void setPagedQuery(const Database &db, BackgroundQueries *totals, std::function<PagedQuery()> query);
+    void setPagedDetailQuery(std::function<PagedQuery(const DataGrid &master)> query)
+    {
+        m_runPagedDetail = std::move(query);
+    }
 
     void runQuery();
     void refreshDetail();
@@ -39,4 +46,8 @@ private:
     class QSplitter *m_split;
     std::function<RecordSet()> m_run;
     std::function<RecordSet(const DataGrid &)> m_runDetail;
+    const Database *m_db = nullptr;
+    BackgroundQueries *m_totals = nullptr;
+    std::function<PagedQuery()> m_runPaged;
+    std::function<PagedQuery(const DataGrid &)> m_runPagedDetail;
 };

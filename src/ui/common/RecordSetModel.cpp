@@ -2,6 +2,9 @@
 
 #include "data/Money.h"
 
+#include <algorithm>
+#include <numeric>
+
 RecordSetModel::RecordSetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void RecordSetModel::setColumns(const QVector<GridColumn> &columns)
@@ -15,9 +18,183 @@ void RecordSetModel::setColumns(const QVector<GridColumn> &columns)
 void RecordSetModel::setRecordSet(const RecordSet &rs)
 {
     beginResetModel();
+    m_db = nullptr;
+    m_query = {};
+    m_more = false;
+    m_error.clear();
     m_rs = rs;
     mapFields();
+    rebuildMap();
     endResetModel();
+}
+
+void RecordSetModel::setQuery(const Database &db, const PagedQuery &query)
+{
+    m_db = &db;
+    m_query = query;
+    // A sort the operator chose stays when the conditions change.
+    if (m_sortColumn >= 0 && m_sortColumn < m_columns.size())
+        m_query = m_query.orderedBy(m_columns[m_sortColumn].field, m_sortOrder == Qt::DescendingOrder);
+    requery({});
+}
+
+int RecordSetModel::requery(const QVariant &keepUnique)
+{
+    beginResetModel();
+    m_rs = RecordSet();
+    m_map.clear();
+    m_more = true;
+    m_error.clear();
+    if (m_db)
+        readPage();
+    int found = -1;
+    if (m_db && !keepUnique.isNull() && m_error.isEmpty()) {
+        const int c = m_rs.column(m_query.uniqueField());
+        for (int r = 0; r < m_rs.rowCount() && found < 0; ++r)
+            if (m_rs.value(r, c) == keepUnique)
+                found = r;
+        if (found < 0) {
+            // Further down: read on through it in one statement.
+            QString error;
+            if (const auto key = m_query.locate(*m_db, keepUnique, &error)) {
+                std::optional<PagedQuery::Key> last;
+                if (m_rs.rowCount() > 0)
+                    last = m_query.keyOf(m_rs, m_rs.rowCount() - 1);
+                const RecordSet more = m_query.range(*m_db, last, *key, &error);
+                if (error.isEmpty()) {
+                    appendRows(more);
+                    for (int r = m_rs.rowCount() - 1; r >= 0 && found < 0; --r)
+                        if (m_rs.value(r, c) == keepUnique)
+                            found = r;
+                }
+            }
+            if (!error.isEmpty())
+                m_error = error;
+        }
+    }
+    mapFields();
+    endResetModel();
+    if (!m_error.isEmpty())
+        emit readFailed(m_error);
+    return found;
+}
+
+bool RecordSetModel::readPage()
+{
+    const RecordSet rows = nextPage();
+    if (!m_error.isEmpty())
+        return false;
+    appendRows(rows);
+    return true;
+}
+
+RecordSet RecordSetModel::nextPage()
+{
+    std::optional<PagedQuery::Key> last;
+    if (m_rs.rowCount() > 0)
+        last = m_query.keyOf(m_rs, m_rs.rowCount() - 1);
+    QString error;
+    const RecordSet rows = m_query.page(*m_db, last, PageSize, &error);
+    if (!error.isEmpty()) {
+        m_error = error;
+        m_more = false;
+        return {};
+    }
+    m_more = rows.rowCount() == PageSize;
+    return rows;
+}
+
+void RecordSetModel::appendRows(const RecordSet &rows)
+{
+    const int first = m_rs.rowCount();
+    m_rs.append(rows);
+    for (int r = first; r < m_rs.rowCount(); ++r)
+        m_map << r;
+}
+
+int RecordSetModel::modelRow(int recordRow) const
+{
+    // A paged list shows its rows in the order they were read.
+    if (m_db)
+        return recordRow >= 0 && recordRow < m_map.size() ? recordRow : -1;
+    return int(m_map.indexOf(recordRow));
+}
+
+bool RecordSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_db && m_more;
+}
+
+void RecordSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const RecordSet rows = nextPage();
+    if (!m_error.isEmpty()) {
+        emit readFailed(m_error);
+        return;
+    }
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(m_map.size()), int(m_map.size()) + rows.rowCount() - 1);
+    if (m_rs.columnCount() == 0)
+        m_rs = RecordSet(rows.columns(), {});
+    appendRows(rows);
+    mapFields();
+    endInsertRows();
+}
+
+void RecordSetModel::sort(int column, Qt::SortOrder order)
+{
+    sortKeeping(column, order, {});
+}
+
+int RecordSetModel::sortKeeping(int column, Qt::SortOrder order, const QVariant &keepUnique)
+{
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (column < 0 || column >= m_columns.size())
+        return -1;
+    if (m_db) {
+        m_query = m_query.orderedBy(m_columns[column].field, order == Qt::DescendingOrder);
+        return requery(keepUnique);
+    }
+    emit layoutAboutToBeChanged();
+    rebuildMap();
+    emit layoutChanged();
+    return -1;
+}
+
+void RecordSetModel::setRowFilter(std::function<bool(const RecordSet &, int)> filter)
+{
+    beginResetModel();
+    m_filter = std::move(filter);
+    rebuildMap();
+    endResetModel();
+}
+
+void RecordSetModel::rebuildMap()
+{
+    m_map.clear();
+    for (int r = 0; r < m_rs.rowCount(); ++r)
+        if (m_db || !m_filter || m_filter(m_rs, r))
+            m_map << r;
+    if (m_db || m_sortColumn < 0 || m_sortColumn >= m_columns.size())
+        return;
+    const int column = m_sortColumn;
+    const bool numeric = m_columns[column].isNumeric();
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    std::stable_sort(m_map.begin(), m_map.end(), [&](int a, int b) {
+        const QVariant va = rawValue(a, column), vb = rawValue(b, column);
+        int c = 0;
+        if (numeric) {
+            const double da = va.toDouble(), db = vb.toDouble();
+            c = da < db ? -1 : da > db ? 1 : 0;
+        } else {
+            c = va.toString().compare(vb.toString(), Qt::CaseInsensitive);
+        }
+        return descending ? c > 0 : c < 0;
+    });
 }
 
 void RecordSetModel::mapFields()
@@ -29,7 +206,7 @@ void RecordSetModel::mapFields()
 
 int RecordSetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rs.rowCount();
+    return parent.isValid() ? 0 : int(m_map.size());
 }
 
 int RecordSetModel::columnCount(const QModelIndex &parent) const
@@ -37,19 +214,19 @@ int RecordSetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QVariant RecordSetModel::rawValue(int row, int column) const
+QVariant RecordSetModel::rawValue(int recordRow, int column) const
 {
     if (column < 0 || column >= m_fieldIndex.size())
         return {};
-    return m_rs.value(row, m_fieldIndex[column]);
+    return m_rs.value(recordRow, m_fieldIndex[column]);
 }
 
 QVariant RecordSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || index.row() >= m_map.size())
         return {};
     const GridColumn &c = m_columns[index.column()];
-    const QVariant v = rawValue(index.row(), index.column());
+    const QVariant v = rawValue(m_map[index.row()], index.column());
     switch (role) {
     case Qt::DisplayRole: return c.format(v);
     case Qt::TextAlignmentRole:

@@ -1,35 +1,85 @@
 #pragma once
 
 #include "GridColumn.h"
+#include "data/PagedQuery.h"
 #include "data/RecordSet.h"
 
 #include <QAbstractTableModel>
 #include <QVector>
+#include <functional>
 
-// A read-only table model over a record set, showing the fields of the column specs.
+class Database;
+
+// A read-only table model showing the fields of the column specs, over either a whole record set
+// (a short list: sorted and filtered here) or a paged query (a list of any length: rows are read
+// a page at a time as the view scrolls, and a sort asks the database for the new order).
+//
+// Rows are addressed two ways: the model's row (what the view shows, in shown order) and the
+// record row (an index into recordSet(), in the order the rows were read).
 class RecordSetModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     static constexpr int SortRole = Qt::UserRole + 1;
+    static constexpr int PageSize = 200;
 
     explicit RecordSetModel(QObject *parent = nullptr);
 
     void setColumns(const QVector<GridColumn> &columns);
+    // Whole mode: these rows and no more.
     void setRecordSet(const RecordSet &rs);
+    // Paged mode: the first page of the query now, the rest as the view asks.
+    void setQuery(const Database &db, const PagedQuery &query);
+    bool isPaged() const { return m_db != nullptr; }
+    const PagedQuery &query() const { return m_query; }
+    // Reads the query again from the start, then on until the row with this value of the unique
+    // field is loaded, if the query still lists it. Its record row, or -1.
+    int requery(const QVariant &keepUnique);
+
     const RecordSet &recordSet() const { return m_rs; }
     const QVector<GridColumn> &columns() const { return m_columns; }
+    // Whole mode: shows only the record rows the function accepts (an empty one: all).
+    void setRowFilter(std::function<bool(const RecordSet &, int)> filter);
+
+    int recordRow(int modelRow) const { return modelRow >= 0 && modelRow < m_map.size() ? m_map[modelRow] : -1; }
+    int modelRow(int recordRow) const;
+    // The error of the last read that failed; empty after a good one.
+    QString lastError() const { return m_error; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    void sort(int column, Qt::SortOrder order) override;
+    // Sorts and, for a paged list, reads it again through the row with this unique value. That
+    // row's record row, or -1.
+    int sortKeeping(int column, Qt::SortOrder order, const QVariant &keepUnique);
 
-    QVariant rawValue(int row, int column) const;
+    // The stored value of a record row's column.
+    QVariant rawValue(int recordRow, int column) const;
+
+signals:
+    void readFailed(const QString &error);
 
 private:
     void mapFields();
+    void rebuildMap();
+    void appendRows(const RecordSet &rows);
+    bool readPage();
+    RecordSet nextPage();
+
     QVector<GridColumn> m_columns;
     QVector<int> m_fieldIndex;
     RecordSet m_rs;
+    QVector<int> m_map;
+    std::function<bool(const RecordSet &, int)> m_filter;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+
+    const Database *m_db = nullptr;
+    PagedQuery m_query;
+    bool m_more = false;
+    QString m_error;
 };

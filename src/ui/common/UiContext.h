@@ -3,11 +3,13 @@
 #include "DataChanges.h"
 #include "Prompter.h"
 #include "data/AppSettings.h"
+#include "data/BackgroundQueries.h"
 #include "data/Database.h"
 #include "security/Session.h"
 
 #include <QDir>
 #include <QString>
+#include <memory>
 
 // What every screen needs, handed down from main: the connection, the settings as read at
 // start, the data folder, the login, the prompter, and the notices of changed data.
@@ -20,6 +22,15 @@ struct UiContext
     Prompter &prompter;
     DataChanges changes{};
 
+    // The reader beside the connection for long totals and lists; started on first use.
+    std::shared_ptr<BackgroundQueries> worker = {};
+
     QString dataFile(const QString &name) const { return QDir(dataDir).filePath(name); }
     QString iniPath() const { return dataFile(QStringLiteral("Default.ini")); }
+    BackgroundQueries *background()
+    {
+        if (!worker)
+            worker = std::make_shared<BackgroundQueries>(db.path());
+        return worker.get();
+    }
 };

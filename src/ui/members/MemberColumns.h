@@ -4,7 +4,7 @@
 
 #include <QVector>
 
-// The 27 columns of the member lists, the first and the last hidden.
+// The columns of the member lists, the id hidden; a card password never reaches a list.
 inline QVector<GridColumn> memberGridColumns()
 {
     return {
@@ -34,6 +34,5 @@ inline QVector<GridColumn> memberGridColumns()
         GridColumn::text(QStringLiteral("联系地址"), QStringLiteral("ADDR")),
         GridColumn::text(QStringLiteral("其他信息"), QStringLiteral("DSC1")),
         GridColumn::date(QStringLiteral("入会日期"), QStringLiteral("RHDAY")),
-        GridColumn::text(QString(), QStringLiteral("PWD")).hide(),
     };
 }

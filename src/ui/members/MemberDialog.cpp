@@ -1,5 +1,7 @@
 #include "MemberDialog.h"
 
+#include "common/MemberBox.h"
+
 #include "common/LookupCombo.h"
 #include "common/NumberEdit.h"
 #include "members/GradeService.h"
@@ -8,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
-#include <QStringListModel>
 #include <QTabWidget>
 
 namespace {
@@ -184,16 +184,10 @@ MemberDialog::MemberDialog(UiContext &ctx, QWidget *parent)
     more.add(QStringLiteral("联系地址"), text(QStringLiteral("ed_addr"), QStringLiteral("ADDR")));
     more.add(QStringLiteral("其他信息"), text(QStringLiteral("ed_dsc1"), QStringLiteral("DSC1")));
     more.add(QStringLiteral("加入日期"), date(QStringLiteral("ed_rhday"), QStringLiteral("RHDAY")));
-    // The introducer is another member, found by the beginning of the name.
-    m_introducer = line(QStringLiteral("cx_jspsn"), details);
-    m_introducer->setPlaceholderText(QStringLiteral("输入会员名称"));
-    m_introducerNames = new QStringListModel(this);
-    auto *completer = new QCompleter(m_introducerNames, this);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    m_introducer->setCompleter(completer);
-    connect(m_introducer, &QLineEdit::textEdited, this, [this, &ctx](const QString &t) {
-        m_introducerNames->setStringList(MemberService(ctx.db).namesStartingWith(t.trimmed()));
-    });
+    // The introducer is another member, found by the beginning of the card number or name; the
+    // name is what is kept.
+    m_introducer = new MemberBox(ctx.db, MemberBox::Shows::Name, details);
+    m_introducer->setObjectName(QStringLiteral("cx_jspsn"));
     addField(m_introducer);
     more.add(QStringLiteral("介绍人员"), m_introducer);
     pages->addTab(details, QStringLiteral("详细信息(可选)"));

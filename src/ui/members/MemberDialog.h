@@ -8,7 +8,6 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
-class QStringListModel;
 
 // frm_basvip: registers a member with the opening deposit (and prints the deposit receipt), or
 // edits one. The card number is the code; a card that exists opens for editing.
@@ -44,6 +43,5 @@ private:
     QDateEdit *m_expiry;
     QComboBox *m_sex;
     QComboBox *m_idType;
-    QLineEdit *m_introducer;
-    QStringListModel *m_introducerNames;
+    class MemberBox *m_introducer;
 };

@@ -48,6 +48,7 @@ MembersTab::MembersTab(UiContext &ctx, Workspace &workspace, QWidget *parent)
     }
 
     connect(m_filters->queryButton(), &QPushButton::clicked, this, &MembersTab::query);
+    connect(m_grid, &DataGrid::queryFailed, this, [this](const QString &m) { m_ctx.prompter.information(this, m); });
     const auto on = [&](const char16_t *name, void (MembersTab::*slot)()) {
         connect(workspace.action(QString::fromUtf16(name)), &QAction::triggered, this, slot);
     };
@@ -62,7 +63,16 @@ MembersTab::MembersTab(UiContext &ctx, Workspace &workspace, QWidget *parent)
 
 void MembersTab::query()
 {
-    m_grid->setRecordSet(MemberService(m_ctx.db).query(m_filters->filter()));
+    m_grid->setQuery(m_ctx.db, MemberService::listQuery(m_filters->filter()), m_ctx.background());
+}
+
+void MembersTab::requery()
+{
+    // After an operation the same member stays selected while the list still shows it.
+    if (m_grid->isPaged())
+        m_grid->refresh();
+    else
+        query();
 }
 
 qlonglong MembersTab::selectedId() const
@@ -75,7 +85,7 @@ void MembersTab::addMember()
     MemberDialog dialog(m_ctx, this);
     dialog.prepareNewMember();
     dialog.exec();
-    query();
+    requery();
 }
 
 void MembersTab::editMember()
@@ -90,7 +100,7 @@ void MembersTab::editMember()
     MemberDialog dialog(m_ctx, this);
     if (dialog.prepareEditMember(vipNo))
         dialog.exec();
-    query();
+    requery();
 }
 
 void MembersTab::deleteMember()
@@ -101,7 +111,7 @@ void MembersTab::deleteMember()
     const OpResult r = MemberService(m_ctx.db).deleteMember(id);
     m_ctx.prompter.show(this, r);
     if (r.ok)
-        query();
+        requery();
 }
 
 void MembersTab::runCardState(OpResult (MemberService::*op)(qlonglong))
@@ -113,7 +123,7 @@ void MembersTab::runCardState(OpResult (MemberService::*op)(qlonglong))
     const OpResult r = (members.*op)(id);
     m_ctx.prompter.show(this, r);
     if (r.ok)
-        query();
+        requery();
 }
 
 void MembersTab::reportLost()
@@ -172,9 +182,10 @@ MemberQueryTab::MemberQueryTab(UiContext &ctx, QWidget *parent) : QWidget(parent
          0},
         QStringLiteral("cx_vipcx"), nullptr, this, &m_filters, &m_grid);
     connect(m_filters->queryButton(), &QPushButton::clicked, this, &MemberQueryTab::query);
+    connect(m_grid, &DataGrid::queryFailed, this, [this](const QString &m) { m_ctx.prompter.information(this, m); });
 }
 
 void MemberQueryTab::query()
 {
-    m_grid->setRecordSet(MemberService(m_ctx.db).query(m_filters->filter()));
+    m_grid->setQuery(m_ctx.db, MemberService::listQuery(m_filters->filter()), m_ctx.background());
 }

@@ -20,6 +20,8 @@ public:
     DataGrid *grid() const { return m_grid; }
     MemberFilterPanel *filters() const { return m_filters; }
     void query();
+    // Reads the list again after an operation, keeping the selected member.
+    void requery();
 
     void addMember();
     void editMember();
