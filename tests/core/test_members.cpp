@@ -108,6 +108,23 @@ TEST(Members, SchemeRatioZeroOrEmptyIsRefusedAndNothingIsWritten)
     EXPECT_EQ(t.count(QStringLiteral("basvipadup")), 0);
 }
 
+TEST(Members, ADepositThatWouldOverflowIsRefusedAndNothingIsWritten)
+{
+    TestDatabase t;
+    MemberService s(t.db());
+    t.exec(QStringLiteral("insert into b02(yhno,yhname,yhzl,ckbl) values('09','巨额','存款优惠',999999999999)"));
+    Record m = newMember(s, QStringLiteral("W1"), QStringLiteral("巨额"));
+    const OpResult r = s.registerMember(m, Money::fromYuan(100000), {}, QStringLiteral("a"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, Money::tooLargeMessage());
+    EXPECT_EQ(t.count(QStringLiteral("basvip")), 0);
+    EXPECT_EQ(t.count(QStringLiteral("basvipadup")), 0);
+    // The same ratio on a small deposit fits and is taken as it is.
+    Record small = newMember(s, QStringLiteral("W2"), QStringLiteral("巨额"));
+    ASSERT_TRUE(s.registerMember(small, Money::fromUnits(1), {}, QStringLiteral("a")).ok);
+    EXPECT_EQ(t.scalar(QStringLiteral("select knamt from basvip where vipno='W2'")).toLongLong(), 999999999999LL);
+}
+
 TEST(Members, AFailingDepositRowLeavesNoMemberBehind)
 {
     TestDatabase t;

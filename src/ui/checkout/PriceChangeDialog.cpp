@@ -31,6 +31,7 @@ PriceChangeDialog::PriceChangeDialog(UiContext &ctx, Cart &cart, const Line &lin
     v->addWidget(info);
     auto *edits = new QFormLayout;
     m_rate = new NumberEdit(this, 2, false);
+    m_rate->setLimit(NumberEdit::RateLimit);
     m_rate->setObjectName(QStringLiteral("ed_newrate"));
     m_rate->setNumber(line.rate);
     m_price = new NumberEdit(this, 2, false);

@@ -264,7 +264,8 @@ void SaleDialog::refreshCart()
 {
     m_cartGrid->setRecordSet(m_cart.RefreshCart());
     m_cartGrid->setCurrentRow(m_cartGrid->rowCount() - 1);
-    m_total->setMoney(m_cart.CartTotal());
+    // The cart refuses every change that would take its total out of range.
+    m_total->setMoney(m_cart.CartTotal().value_or(Money()));
 }
 
 void SaleDialog::searchQuickList()
@@ -291,10 +292,13 @@ void SaleDialog::addQuickItem()
     const RecordSet &rs = m_quick->recordSet();
     const double rate = Cart::lineRate(Cart::AddWay::QuickList, m_member.present(), rs.value(row, QStringLiteral("DPTNAME")).toString(),
                                        m_member.serviceRate, m_member.goodsRate, rs.value(row, QStringLiteral("ZDZK")).toDouble());
+    OpResult refusal;
     const int sno = m_cart.addLine(rs.value(row, QStringLiteral("PLUID")).toLongLong(), m_quickQty->value(), rate,
-                                   Money::fromStored(rs.value(row, QStringLiteral("SLPRC"))));
-    if (sno == 0)
+                                   Money::fromStored(rs.value(row, QStringLiteral("SLPRC"))), &refusal);
+    if (sno == 0) {
+        m_ctx.prompter.show(this, refusal);
         return;
+    }
     refreshCart();
     const RecordSet &lines = m_cartGrid->recordSet();
     const int last = lines.rowCount() - 1;
@@ -379,7 +383,12 @@ void SaleDialog::pay()
         m_ctx.prompter.information(this, QStringLiteral("请先录入商品后再付款"));
         return;
     }
-    const Money total = m_cart.CartTotal();
+    const std::optional<Money> cartTotal = m_cart.CartTotal();
+    if (!cartTotal) {
+        m_ctx.prompter.information(this, Money::tooLargeMessage());
+        return;
+    }
+    const Money total = *cartTotal;
     // The stored-value rule uses the balance the header shows.
     const Money balance = m_member.present() ? m_member.balance : Money();
     if (!m_combinedWindow)
