@@ -1,13 +1,13 @@
 #include "RecordDialog.h"
 
 #include "Buttons.h"
+#include "DateBox.h"
 #include "LookupCombo.h"
 #include "NumberEdit.h"
 #include "data/Query.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -129,15 +129,10 @@ QCheckBox *RecordDialog::addCheck(const QString &text, const QString &objectName
     return c;
 }
 
-QDateEdit *RecordDialog::addDate(const QString &label, const QString &objectName, const QString &column)
+DateBox *RecordDialog::addDate(const QString &label, const QString &objectName, const QString &column)
 {
-    auto *d = new QDateEdit(this);
+    auto *d = new DateBox(this);
     d->setObjectName(objectName);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    // The earliest date stands for "no date" and shows empty.
-    d->setMinimumDate(QDate(1900, 1, 1));
-    d->setSpecialValueText(QStringLiteral(" "));
     addRow(label, d);
     bind(d, column);
     return d;
@@ -289,6 +284,8 @@ void RecordDialog::loadFields()
                 n->setMoney(v.value<Money>());
             else
                 n->setNumber(v.toDouble());
+        } else if (auto *d = qobject_cast<DateBox *>(b.widget)) {
+            d->setDate(v.toDateTime().date());
         } else if (auto *e = qobject_cast<QLineEdit *>(b.widget)) {
             e->setText(v.toString());
         } else if (auto *l = qobject_cast<LookupCombo *>(b.widget)) {
@@ -300,9 +297,6 @@ void RecordDialog::loadFields()
                 c->setCurrentIndex(c->findText(v.toString()));
         } else if (auto *k = qobject_cast<QCheckBox *>(b.widget)) {
             k->setChecked(v.toBool());
-        } else if (auto *d = qobject_cast<QDateEdit *>(b.widget)) {
-            const QDateTime dt = v.toDateTime();
-            d->setDate(dt.isValid() ? dt.date() : d->minimumDate());
         } else if (auto *m = qobject_cast<QPlainTextEdit *>(b.widget)) {
             m->setPlainText(v.toString());
         }
@@ -329,6 +323,13 @@ bool RecordDialog::collectFields(Record &record)
                 }
                 record.setValue(b.column, *v);
             }
+        } else if (auto *d = qobject_cast<DateBox *>(b.widget)) {
+            if (!d->isAcceptable()) {
+                refuse(d, QStringLiteral("请录入正确的日期，例：1990-05-20"));
+                return false;
+            }
+            const std::optional<QDate> day = d->date();
+            record.setValue(b.column, day ? QVariant(QDateTime(*day, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime)));
         } else if (auto *e = qobject_cast<QLineEdit *>(b.widget)) {
             record.setValue(b.column, e->text());
         } else if (auto *l = qobject_cast<LookupCombo *>(b.widget)) {
@@ -337,9 +338,6 @@ bool RecordDialog::collectFields(Record &record)
             record.setValue(b.column, c->currentText());
         } else if (auto *k = qobject_cast<QCheckBox *>(b.widget)) {
             record.setValue(b.column, k->isChecked());
-        } else if (auto *d = qobject_cast<QDateEdit *>(b.widget)) {
-            record.setValue(b.column, d->date() == d->minimumDate() ? QVariant(QMetaType(QMetaType::QDateTime))
-                                                                    : QVariant(QDateTime(d->date(), QTime(0, 0))));
         } else if (auto *m = qobject_cast<QPlainTextEdit *>(b.widget)) {
             record.setValue(b.column, m->toPlainText());
         }

@@ -12,7 +12,7 @@ class LookupCombo;
 class NumberEdit;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QFormLayout;
 class QLineEdit;
 class QPlainTextEdit;
@@ -83,7 +83,7 @@ protected:
                          const QStringList &items, bool editable = false);
     LookupCombo *addLookup(const QString &label, const QString &objectName, const QString &column);
     QCheckBox *addCheck(const QString &text, const QString &objectName, const QString &column);
-    QDateEdit *addDate(const QString &label, const QString &objectName, const QString &column);
+    DateBox *addDate(const QString &label, const QString &objectName, const QString &column);
     QPlainTextEdit *addMemo(const QString &label, const QString &objectName, const QString &column);
     void addRow(const QString &label, QWidget *field);
     // The field whose trimmed text must not be empty on save.

@@ -2,6 +2,7 @@
 
 #include "common/MemberBox.h"
 
+#include "common/DateBox.h"
 #include "common/LookupCombo.h"
 #include "common/NumberEdit.h"
 #include "members/GradeService.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -125,12 +125,8 @@ MemberDialog::MemberDialog(UiContext &ctx, QWidget *parent)
     m_expires->setObjectName(QStringLiteral("cx_yxq"));
     bind(m_expires, QStringLiteral("ISYXQ"));
     top.add(QString(), m_expires);
-    m_expiry = new QDateEdit(required);
+    m_expiry = new DateBox(required);
     m_expiry->setObjectName(QStringLiteral("ed_yxdat"));
-    m_expiry->setCalendarPopup(true);
-    m_expiry->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_expiry->setMinimumDate(QDate(1900, 1, 1));
-    m_expiry->setSpecialValueText(QStringLiteral(" "));
     bind(m_expiry, QStringLiteral("YXDAT"));
     top.add(QStringLiteral("有效日期"), m_expiry);
     auto *remark = new QPlainTextEdit(required);
@@ -150,12 +146,8 @@ MemberDialog::MemberDialog(UiContext &ctx, QWidget *parent)
     addField(m_sex);
     more.add(QStringLiteral("会员性别"), m_sex);
     const auto date = [&](const QString &name, const QString &column) {
-        auto *d = new QDateEdit(details);
+        auto *d = new DateBox(details);
         d->setObjectName(name);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setMinimumDate(QDate(1900, 1, 1));
-        d->setSpecialValueText(QStringLiteral(" "));
         bind(d, column);
         return d;
     };
@@ -196,7 +188,7 @@ MemberDialog::MemberDialog(UiContext &ctx, QWidget *parent)
     connect(m_status, &QCheckBox::toggled, this,
             [this](bool on) { m_status->setText(on ? QStringLiteral("不可用") : QStringLiteral("可用")); });
     connect(m_expires, &QCheckBox::clicked, this, [this](bool on) {
-        m_expiry->setDate(on ? QDate::currentDate() : m_expiry->minimumDate());
+        m_expiry->setDate(on ? QDate::currentDate() : QDate());
         m_expiry->setEnabled(on);
     });
     setMinimumWidth(640);
