@@ -4,6 +4,7 @@
 #include "checkout/SalePosting.h"
 #include "checkout/SaleReceipt.h"
 #include "data/AppSettings.h"
+#include "data/Gbk.h"
 #include "data/Query.h"
 #include "data/TradeNo.h"
 
@@ -331,6 +332,25 @@ TEST(SaleReceipt, BodyByteForByte)
     const QByteArray walkIn = SaleReceipt::body({}, {}, cart.RefreshCart(), {});
     EXPECT_TRUE(walkIn.startsWith("\xC9\xCC\xC6\xB7\xB1\xE0\xC2\xEB"));   // 商品编码
     EXPECT_FALSE(walkIn.contains("8001"));
+}
+
+// The five fields of a line stay in their columns on the paper whatever the code holds: a
+// Chinese character takes two printer columns.
+TEST(SaleReceipt, FieldsAreAlignedByPrinterColumns)
+{
+    struct C { const char16_t *code; int blanks; };
+    const C cases[] = {{u"A1", 6}, {u"洗A1", 4}, {u"洗剪吹发", 0}, {u"洗剪吹发水", 0}};
+    for (const C &c : cases) {
+        const QString code = QString::fromUtf16(c.code);
+        SCOPED_TRACE(code.toStdString());
+        const RecordSet line({QStringLiteral("PLUNO"), QStringLiteral("PLUNAME"), QStringLiteral("QTY"), QStringLiteral("SLPRC"),
+                              QStringLiteral("DZL"), QStringLiteral("ABSAMT")},
+                             {{code, QStringLiteral("洗发水"), 2.0, Money::fromYuan(30).toStored(), 0.8,
+                               Money::fromYuan(48).toStored()}});
+        const QByteArray body = SaleReceipt::body({}, {}, line, {});
+        const QByteArray fields = QByteArray(c.blanks, ' ') + Gbk::encode(code) + "   2    30 0.8      48\r\n";
+        EXPECT_TRUE(body.contains("\n" + fields)) << body.toStdString();
+    }
 }
 
 // A line or a change that would take the cart's amounts beyond what a Money holds is refused and

@@ -8,8 +8,8 @@
 #include "common/Buttons.h"
 #include "common/DataGrid.h"
 #include "common/NumberEdit.h"
+#include "common/ReceiptOutput.h"
 #include "data/TradeNo.h"
-#include "printing/Receipt.h"
 #include "shell/KeyboardFilter.h"
 
 #include <QAction>
@@ -422,11 +422,7 @@ void SaleDialog::pay()
     const QByteArray body = SaleReceipt::body(header.memberShown ? m_member.vipNo : QString(),
                                               header.memberShown ? m_member.name : QString(), lines,
                                               payment->receiptLines());
-    const OpResult printed = ReceiptPrinter(m_ctx.settings, m_ctx.dataDir)
-                                 .print(QStringLiteral("possal.txt"), header.cashier, QStringLiteral("消费时间:"), body,
-                                        header.date);
     // The sale is posted either way; a printer fault is only told.
-    if (!printed.ok)
-        m_ctx.prompter.show(this, printed);
+    printSavedReceipt(m_ctx, this, QStringLiteral("possal.txt"), QStringLiteral("消费时间:"), body, header.date);
     accept();
 }

@@ -21,6 +21,8 @@ struct UiContext
     Session &session;
     Prompter &prompter;
     DataChanges changes{};
+    // A missing printer device has been told this run (see printSavedReceipt).
+    bool printerMissingTold = false;
 
     // The reader beside the connection for long totals and lists; started on first use.
     std::shared_ptr<BackgroundQueries> worker = {};

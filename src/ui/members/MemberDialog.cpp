@@ -4,10 +4,10 @@
 
 #include "common/DateBox.h"
 #include "common/LookupCombo.h"
+#include "common/ReceiptOutput.h"
 #include "common/NumberEdit.h"
 #include "members/GradeService.h"
 #include "members/MemberService.h"
-#include "printing/Receipt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -287,8 +287,5 @@ void MemberDialog::printDepositReceipt(const Record &member, Money paid)
             : std::nullopt;
     const QByteArray body = MemberService::depositReceiptBody(member.text(QStringLiteral("VIPNO")), m_name->text(),
                                                               m_scheme->currentText(), m_grade->currentText(), expiry, paid);
-    const OpResult printed = ReceiptPrinter(ctx().settings, ctx().dataDir)
-                                 .print(QStringLiteral("kkcz.txt"), ctx().session.CurUserName, QStringLiteral("充值日期:"), body);
-    if (!printed.ok)
-        ctx().prompter.information(this, printed.message);
+    printSavedReceipt(ctx(), this, QStringLiteral("kkcz.txt"), QStringLiteral("充值日期:"), body);
 }
