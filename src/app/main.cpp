@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/Query.h"
 #include "security/FirstStart.h"
+#include "shell/DemoShop.h"
 #include "shell/FirstStartDialog.h"
 #include "shell/KeyboardFilter.h"
 #include "shell/LoginDialog.h"
@@ -55,10 +56,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
                                            QStringLiteral("数据文件夹（默认为程序所在文件夹）"), QStringLiteral("DIR"));
     args.addOption(dataDirOption);
+    const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("在新的数据文件夹 DIR 中创建演示店铺并打开"),
+                                        QStringLiteral("DIR"));
+    args.addOption(demoOption);
     args.process(app);
 
     MessageBoxPrompter prompter;
-    const QString dataDir = args.isSet(dataDirOption) ? args.value(dataDirOption) : QCoreApplication::applicationDirPath();
+    const QString dataDir = args.isSet(demoOption)      ? args.value(demoOption)
+                            : args.isSet(dataDirOption) ? args.value(dataDirOption)
+                                                        : QCoreApplication::applicationDirPath();
     if (!QDir().mkpath(dataDir)) {
         prompter.information(nullptr, Sql::reason(QStringLiteral("无法创建数据文件夹 ") + dataDir));
         return 1;
@@ -67,6 +73,10 @@ int main(int argc, char *argv[])
     // The keys behave the same in every window from the login on.
     KeyboardFilter keys;
     app.installEventFilter(&keys);
+
+    if (args.isSet(demoOption))
+        if (const std::optional<int> exitCode = DemoShop::create(dataDir, prompter))
+            return *exitCode;
 
     DataModule dm(dataDir);
     QString error;

@@ -9,7 +9,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,4 +209,112 @@ TEST(DataModule, LookupIdBindsTheValue)
     EXPECT_TRUE(LookupId(t.db(), QStringLiteral("' or '1'='1"), QStringLiteral("BASVIP"), QStringLiteral("vipid"),
                          QStringLiteral("vipno"))
                     .isNull());
+}
+
+namespace {
+
+// A file as the first released version made it, written by the statements kept for that version.
+void makeFirstVersionFile(const QString &path, const QStringList &extra)
+{
+    const QString name = QStringLiteral("first-version");
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(path);
+        ASSERT_TRUE(raw.open());
+        QStringList statements = QStringList{QStringLiteral("BEGIN")} + Schema::firstVersionStatements();
+        statements << QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId)
+                   << QStringLiteral("PRAGMA user_version=1") << extra << QStringLiteral("COMMIT");
+        for (const QString &sql : statements) {
+            QSqlQuery q(raw);
+            ASSERT_TRUE(q.exec(sql)) << qPrintable(sql) << qPrintable(q.lastError().text());
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QStringList upgradeCopies(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral("VIP-v1-*.mdb")}, QDir::Files);
+}
+
+}
+
+TEST(SchemaUpgrade, AFirstVersionFileKeepsItsRowsAndGainsTheNewObjects)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VIP.mdb"));
+    makeFirstVersionFile(path, {QStringLiteral("insert into basvip(vipno,vipname,knamt) values('8001','李四',1000000)"),
+                                QStringLiteral("insert into posbf(uid,docdat,vipid,vipamt,valid)"
+                                               " values('202601010001','2026-01-01 10:00:00.000',1,10000,1)")});
+    Database db;
+    QString error;
+    ASSERT_TRUE(db.open(path, &error)) << qPrintable(error);
+    Query version(db, QStringLiteral("PRAGMA user_version"));
+    ASSERT_TRUE(version.execFirst());
+    EXPECT_EQ(version.value(0).toInt(), Schema::Version);
+    Query member(db, QStringLiteral("select vipname, knamt from basvip where vipno='8001'"));
+    ASSERT_TRUE(member.execFirst());
+    EXPECT_EQ(member.value(0).toString(), QStringLiteral("李四"));
+    EXPECT_EQ(member.value(1).toLongLong(), 1000000);
+    Query sale(db, QStringLiteral("select count(*) from posbf where uid='202601010001'"));
+    ASSERT_TRUE(sale.execFirst());
+    EXPECT_EQ(sale.value(0).toInt(), 1);
+    for (const char *index : {"IX_BASVIP_GDTEL", "IX_BASVIP_ZJNO"}) {
+        Query q(db, QStringLiteral("select count(*) from sqlite_master where type='index' and name=:A"));
+        q.bind(QStringLiteral(":A"), QString::fromLatin1(index));
+        ASSERT_TRUE(q.execFirst());
+        EXPECT_EQ(q.value(0).toInt(), 1) << index;
+    }
+    // Every column a new file has is there, in the tables a new file has.
+    for (const TableDef &t : Schema::tables()) {
+        Query q(db, QStringLiteral("select * from ") + t.name + QStringLiteral(" where 1=0"));
+        ASSERT_TRUE(q.exec()) << qPrintable(t.name);
+        EXPECT_EQ(q.raw().record().count(), int(t.columns.size())) << qPrintable(t.name);
+    }
+    db.close();
+
+    // The file with data was copied as it was before anything changed.
+    const QStringList copies = upgradeCopies(dir.path());
+    ASSERT_EQ(copies.size(), 1);
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+    raw.setDatabaseName(dir.filePath(copies.first()));
+    ASSERT_TRUE(raw.open());
+    {
+        QSqlQuery q(raw);
+        ASSERT_TRUE(q.exec(QStringLiteral("select (select count(*) from basvip), (select user_version from pragma_user_version)")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        EXPECT_EQ(q.value(1).toInt(), 1);
+    }
+    raw.close();
+    raw = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+}
+
+TEST(SchemaUpgrade, AnEmptyFileIsUpgradedWithoutACopy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VIP.mdb"));
+    makeFirstVersionFile(path, {});
+    Database db;
+    QString error;
+    ASSERT_TRUE(db.open(path, &error)) << qPrintable(error);
+    EXPECT_TRUE(upgradeCopies(dir.path()).isEmpty());
+}
+
+TEST(SchemaUpgrade, AFailingStepLeavesTheFileAsItWasAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VIP.mdb"));
+    // Something in the file already holds the name the upgrade gives a new index.
+    makeFirstVersionFile(path, {QStringLiteral("create table IX_BASVIP_GDTEL(x)"),
+                                QStringLiteral("insert into basvip(vipno) values('1')")});
+    const QByteArray before = fileHash(path);
+    Database db;
+    QString error;
+    EXPECT_FALSE(db.open(path, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("数据库升级到第2版时失败："))) << qPrintable(error);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(fileHash(path), before);
 }

@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 UiFixture::UiFixture()
@@ -102,6 +104,19 @@ void onModal(std::function<void(QWidget *)> fn)
         fn(m);
     });
     timer->start();
+}
+
+bool waitUntil(const std::function<bool()> &condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 void settle()

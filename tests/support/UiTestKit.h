@@ -54,5 +54,7 @@ void type(const QString &text);
 // Runs `fn` on the next modal dialog once it is open (for code that calls exec()).
 void onModal(std::function<void(QWidget *)> fn);
 void settle();
+// Processes events until the condition holds; false when it did not within the time.
+bool waitUntil(const std::function<bool()> &condition, int milliseconds = 10000);
 
 }

@@ -331,3 +331,25 @@ TEST(SaleFlow, StockShownOnTheProductTabFollowsTheSaleEvenWithoutACategory)
     tab.stockInOut();
     EXPECT_TRUE(shown);
 }
+
+TEST(SaleFlow, AMemberStoppedDuringTheSaleIsNotKeptOnTheCounter)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    f.settings.clearAfterSale = 0;
+    Shop shop(f);
+    MainWindow window(f.ctx, f.keys);
+    CounterTab *counter = shop.openCounter(window);
+    ui::type(QStringLiteral("8001"));
+    ui::key(Qt::Key_Return);
+    ui::onModal([&](QWidget *d) {
+        addByCode(d, QStringLiteral("G01"));
+        f.t.exec(QStringLiteral("update basvip set isstop=1 where vipno='8001'"));
+        ui::key(Qt::Key_F4);
+    });
+    ui::key(Qt::Key_F5);
+    EXPECT_EQ(f.t.count(QStringLiteral("posbf")), 1);
+    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_vipno"))->text(), QString());
+    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_knamt"))->text(), QString());
+    EXPECT_EQ(counter->CurVipId(), 0);
+}

@@ -28,10 +28,12 @@ CounterService::CounterService(Database &db) : m_db(db) {}
 
 namespace {
 
+// The members drive the join (CROSS JOIN keeps that order in SQLite): reading them through the
+// grade would take every member of a grade to find two.
 const char *PanelColumns = "select a.vipid as VIPID,a.vipno as VIPNO,a.vipname as VIPNAME,a.hydj as HYDJ,a.yhfs as YHFS,"
                            "a.knamt as KNAMT,a.ljamt as LJAMT,a.ljnum as LJNUM,a.isstop as ISSTOP,a.tel as TEL,"
                            "a.addr as ADDR,a.dsc1 as DSC1,b.fwzk as FWZK,b.spzk as SPZK,a.hyjf as HYJF"
-                           " from basvip a,b01 b where a.hydj=b.djname and a.isstop=0";
+                           " from basvip a cross join b01 b where a.hydj=b.djname and a.isstop=0";
 
 }
 
@@ -39,8 +41,10 @@ PagedQuery CounterService::lookupQuery(const QString &text)
 {
     const QString t = text.trimmed();
     const QVector<PagedQuery::SortKey> order = {{QStringLiteral("VIPNO"), false, true}};
+    // Every member: a range over the whole card index gives the order without a sort.
     if (t.isEmpty())
-        return PagedQuery(QString::fromLatin1(PanelColumns), order, QStringLiteral("VIPNO"));
+        return PagedQuery(QString::fromLatin1(PanelColumns) + QStringLiteral(" and a.vipno >= ''"), order,
+                          QStringLiteral("VIPNO"));
     // One search on the card numbers' index, one on the names'; a single condition with OR
     // would walk the whole card index instead.
     PagedQuery q(QString::fromLatin1(PanelColumns) + QStringLiteral(" and a.vipno like :A union ")

@@ -27,7 +27,12 @@ double SalePosting::cartPoints() const
                        / factor;
         }
     }
-    if (m_settings.decimalPoints == 1)
+    return points(sum, m_settings.decimalPoints == 1);
+}
+
+double SalePosting::points(long double sum, bool decimalPoints)
+{
+    if (decimalPoints)
         return double(sum);
     // Whole points, cut toward zero; the tolerance keeps 2.9999999 (binary noise of 3) at 3.
     const long double eps = 1e-9L;
@@ -117,7 +122,7 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const Payment &a, bo
         Query line(m_db, QStringLiteral("insert into posdt(uid,pluid,sno,SLPRC,ZKRAT,QTY,ABSPRC,ABSAMT)"
                                         " values(:A,:B,:C,:D,:E,:F,:G,:H)"));
         const Money unit = Money::fromStored(lines.value(5));
-        line.bind(QStringLiteral(":A"), h.tradeNo)
+        line.bind(QStringLiteral(":A"), out.tradeNo)
             .bind(QStringLiteral(":B"), lines.value(0))
             .bind(QStringLiteral(":C"), lines.value(1))
             .bind(QStringLiteral(":D"), lines.value(2))
@@ -131,7 +136,7 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const Payment &a, bo
 
     Query shares(m_db, QStringLiteral("insert into postc(uid,pluid,sno,tcpsn,tcfs,tcamt)"
                                       " select :A,pluid,sno,psnid,tcfs,tcamt from tmppos2"));
-    shares.bind(QStringLiteral(":A"), h.tradeNo);
+    shares.bind(QStringLiteral(":A"), out.tradeNo);
     if (!run(shares))
         return fail(Sql::reason(shares.error()));
 

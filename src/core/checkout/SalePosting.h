@@ -44,6 +44,9 @@ public:
     // The points a cart earns: each line's amount divided by its product's points factor (0
     // earns nothing), summed, whole unless decimal points are on (truncated on the total).
     double cartPoints() const;
+    // The points of a sum of line amounts over points factors: cut toward zero to whole points
+    // unless decimal points are on.
+    static double points(long double sum, bool decimalPoints);
 
 private:
     Database &m_db;

@@ -22,6 +22,7 @@ struct BackgroundQueries::Private
     };
 
     QString path;
+    QObject *owner = nullptr;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
@@ -29,8 +30,10 @@ struct BackgroundQueries::Private
     QHash<QString, quint64> generations;
     QString runningChannel;
     bool running = false;
+    // Set to stop the running job: the connection's progress handler turns it into an
+    // interruption of whatever statement runs, even one that starts after it was set.
+    std::atomic<bool> cancelRunning{false};
     bool stopping = false;
-    sqlite3 *handle = nullptr;   // the worker's connection, while it is open
     QThread *thread = nullptr;
 
     bool current(const QString &channel, quint64 generation)
@@ -44,10 +47,10 @@ struct BackgroundQueries::Private
         Database db;
         QString openError;
         const bool opened = db.openReadOnly(path, &openError);
-        {
-            std::lock_guard lock(mutex);
-            handle = opened ? db.handle() : nullptr;
-        }
+        if (opened)
+            sqlite3_progress_handler(
+                db.handle(), 1000, [](void *flag) { return static_cast<std::atomic<bool> *>(flag)->load() ? 1 : 0; },
+                &cancelRunning);
         for (;;) {
             Task task;
             {
@@ -59,6 +62,7 @@ struct BackgroundQueries::Private
                 queue.pop_front();
                 running = true;
                 runningChannel = task.channel;
+                cancelRunning = false;
             }
             QString error;
             RecordSet rows;
@@ -66,27 +70,24 @@ struct BackgroundQueries::Private
                 rows = task.job(db, &error);
             else
                 error = openError;
+            // The result goes to the owner's thread (the owner outlives this thread), where the
+            // receiver is checked: only that thread may ask whether it still exists. It is posted
+            // before the worker counts as idle, so that whoever waits for that finds it.
+            if (current(task.channel, task.generation))
+                QMetaObject::invokeMethod(
+                    owner,
+                    [self, task, rows, error] {
+                        const std::shared_ptr<Private> p = self.lock();
+                        if (p && task.receiver && p->current(task.channel, task.generation))
+                            task.done(rows, error);
+                    },
+                    Qt::QueuedConnection);
             {
                 std::lock_guard lock(mutex);
                 running = false;
                 runningChannel.clear();
             }
             idle.notify_all();
-            if (!current(task.channel, task.generation) || !task.receiver)
-                continue;
-            // The result may arrive after the worker is gone; it then reports nothing.
-            QMetaObject::invokeMethod(
-                task.receiver.data(),
-                [self, task, rows, error] {
-                    const std::shared_ptr<Private> p = self.lock();
-                    if (p && p->current(task.channel, task.generation))
-                        task.done(rows, error);
-                },
-                Qt::QueuedConnection);
-        }
-        {
-            std::lock_guard lock(mutex);
-            handle = nullptr;
         }
         db.close();
     }
@@ -96,6 +97,7 @@ BackgroundQueries::BackgroundQueries(const QString &databasePath, QObject *paren
     : QObject(parent), d(std::make_shared<Private>())
 {
     d->path = databasePath;
+    d->owner = this;
     d->thread = QThread::create([p = d.get(), self = std::weak_ptr<Private>(d)] { p->work(self); });
     d->thread->start();
 }
@@ -106,8 +108,8 @@ BackgroundQueries::~BackgroundQueries()
         std::lock_guard lock(d->mutex);
         d->stopping = true;
         d->queue.clear();
-        if (d->handle && d->running)
-            sqlite3_interrupt(d->handle);
+        if (d->running)
+            d->cancelRunning = true;
     }
     d->wake.notify_all();
     d->thread->wait();
@@ -120,8 +122,8 @@ void BackgroundQueries::submit(QObject *receiver, const QString &channel, Job jo
         std::lock_guard lock(d->mutex);
         const quint64 generation = ++d->generations[channel];
         std::erase_if(d->queue, [&](const Private::Task &t) { return t.channel == channel; });
-        if (d->running && d->runningChannel == channel && d->handle)
-            sqlite3_interrupt(d->handle);
+        if (d->running && d->runningChannel == channel)
+            d->cancelRunning = true;
         d->queue.push_back({receiver, channel, generation, std::move(job), std::move(done)});
     }
     d->wake.notify_all();
@@ -132,8 +134,8 @@ void BackgroundQueries::cancel(const QString &channel)
     std::lock_guard lock(d->mutex);
     ++d->generations[channel];
     std::erase_if(d->queue, [&](const Private::Task &t) { return t.channel == channel; });
-    if (d->running && d->runningChannel == channel && d->handle)
-        sqlite3_interrupt(d->handle);
+    if (d->running && d->runningChannel == channel)
+        d->cancelRunning = true;
 }
 
 void BackgroundQueries::waitIdle()

@@ -39,6 +39,10 @@ PagedQuery MemberService::listQuery(const MemberFilter &f)
     prefix(f.tel, "tel", ":C");
     prefix(f.fixedTel, "gdtel", ":D");
     prefix(f.idNo, "zjno", ":E");
+    // Without a prefix the list walks the card index in its order and stops at a page; a range
+    // over the whole index says so to the planner, whatever its statistics.
+    if (binds.isEmpty())
+        sql += QStringLiteral(" and vipno >= ''");
     if (f.stopped != MemberFilter::Flag::All)
         sql += f.stopped == MemberFilter::Flag::On ? QStringLiteral(" and isstop=1") : QStringLiteral(" and isstop=0");
     if (f.lost != MemberFilter::Flag::All)

@@ -1,0 +1,329 @@
+#include "RawSide.h"
+
+#include "checkout/SalePosting.h"
+#include "data/DbTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+#include <sqlite3.h>
+
+using BenchShop::Result;
+
+namespace {
+
+void bindText(sqlite3_stmt *s, int i, const QString &text)
+{
+    const QByteArray u = text.toUtf8();
+    sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+void bindValue(sqlite3_stmt *s, int i, const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: sqlite3_bind_int64(s, i, v.toLongLong()); break;
+    case QMetaType::Double: sqlite3_bind_double(s, i, v.toDouble()); break;
+    default: bindText(s, i, v.toString()); break;
+    }
+}
+
+// Reads every column of the current row, as a grid filling its cells would.
+qint64 readRow(sqlite3_stmt *s)
+{
+    qint64 bytes = 0;
+    const int n = sqlite3_column_count(s);
+    for (int c = 0; c < n; ++c) {
+        switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER: bytes += sqlite3_column_int64(s, c) != 0; break;
+        case SQLITE_FLOAT: bytes += sqlite3_column_double(s, c) != 0; break;
+        case SQLITE_TEXT: bytes += sqlite3_column_text(s, c) ? sqlite3_column_bytes(s, c) : 0; break;
+        default: break;
+        }
+    }
+    return bytes;
+}
+
+const char *const ListColumns =
+    "select VIPID,VIPNO,VIPNAME,SEX,YHFS,HYDJ,KNAMT,HYJF,LJAMT,ISGS,ISSTOP,AUTOSJ,ISYXQ,YXDAT,DSC,BIRDAY,JSPSN,HYZY,"
+    "TEL,GDTEL,EMAIN,ZJLX,ZJNO,ADDR,DSC1,RHDAY,LJNUM from basvip where isstop=0 and isgs=0 order by vipno limit ?";
+
+}
+
+RawSide::RawSide(const QString &dataDir) : m_path(QDir(dataDir).filePath(QStringLiteral("VIP.mdb"))) {}
+
+RawSide::~RawSide()
+{
+    for (auto &[sql, stmt] : m_statements)
+        sqlite3_finalize(stmt);
+    sqlite3_close(m_db);
+}
+
+bool RawSide::open(QString *error)
+{
+    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || !exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA busy_timeout=10000;"
+                 " create temp table tmppos1(PLUID INTEGER, QTY REAL, DZL REAL, SLPRC INTEGER, SNO INTEGER,"
+                 " ABSPRC INTEGER)")) {
+        *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    // A hook of one's own replaces SQLite's checkpointing one, so it checkpoints as that would.
+    sqlite3_wal_hook(
+        m_db,
+        [](void *count, sqlite3 *db, const char *name, int pages) {
+            ++*static_cast<qint64 *>(count);
+            if (pages >= 1000)
+                sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            return SQLITE_OK;
+        },
+        &m_commits);
+    return true;
+}
+
+RawSide::Statement::~Statement()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+RawSide::Statement RawSide::prepared(const char *sql)
+{
+    sqlite3_stmt *&stmt = m_statements[sql];
+    if (!stmt)
+        sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    return Statement(stmt);
+}
+
+bool RawSide::step(sqlite3_stmt *stmt)
+{
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        qWarning("sqlite: %s", sqlite3_errmsg(m_db));
+    return rc == SQLITE_ROW;
+}
+
+bool RawSide::exec(const char *sql)
+{
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+Result RawSide::lookup(const QString &text)
+{
+    // The pattern is one bound value, so each index serves its prefix; the two searches come
+    // first and only their rows are sorted. One statement gives the panel's member or the
+    // picker's first page alike.
+    const Statement s = prepared("select vipid,vipno,vipname,hydj,yhfs,knamt,ljamt,ljnum,isstop,tel,addr,dsc1,fwzk,spzk,hyjf"
+                                 " from basvip a join b01 b on a.hydj=b.djname where a.isstop=0 and a.vipid in"
+                                 " (select vipid from basvip where vipno like ?1 union all"
+                                 " select vipid from basvip where vipname like ?1) order by a.vipno limit ?2");
+    bindText(s, 1, text.trimmed() + u'%');
+    sqlite3_bind_int(s, 2, BenchShop::GridPage);
+    return allRows(s);
+}
+
+Result RawSide::memberFirstPage(int rows)
+{
+    const Statement s = prepared(ListColumns);
+    sqlite3_bind_int(s, 1, rows);
+    return allRows(s);
+}
+
+Result RawSide::allRows(sqlite3_stmt *s)
+{
+    Result r;
+    while (step(s)) {
+        readRow(s);
+        ++r.rows;
+        r.a += sqlite3_column_int64(s, 0);
+    }
+    return r;
+}
+
+Result RawSide::totals(sqlite3_stmt *s)
+{
+    Result r;
+    if (step(s)) {
+        r.rows = sqlite3_column_int64(s, 0);
+        r.a = sqlite3_column_int64(s, 1);
+        r.b = sqlite3_column_int64(s, 2);
+        r.c = sqlite3_column_int64(s, 3);
+        r.d = sqlite3_column_double(s, 4);
+    }
+    return r;
+}
+
+Result RawSide::memberTotals()
+{
+    return totals(prepared("select count(*),sum(knamt),sum(ljamt),0,total(hyjf) from basvip where isstop=0 and isgs=0"));
+}
+
+Result RawSide::memberSuggestions(const QString &text, int limit)
+{
+    // Card numbers first, then names, each half stopping at the limit on its own index.
+    const Statement s = prepared("select * from (select vipid,vipno,vipname,tel,isstop,0 as k from basvip where vipno like ?1"
+                                 " order by vipno limit ?2) union all select * from (select vipid,vipno,vipname,tel,isstop,1"
+                                 " from basvip where vipname like ?1 and not (vipno like ?1) order by vipname limit ?2)"
+                                 " order by k limit ?2");
+    bindText(s, 1, text.trimmed() + u'%');
+    sqlite3_bind_int(s, 2, limit);
+    Result r;
+    while (step(s)) {
+        readRow(s);
+        ++r.rows;
+        r.a += sqlite3_column_int64(s, 0);
+        r.b = BenchShop::fold(r.b, QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 2)),
+                                              sqlite3_column_bytes(s, 2)));
+    }
+    return r;
+}
+
+Result RawSide::cartAdd(const BenchShop::CartLine &line)
+{
+    // The cart is this connection's own temporary table: no disk, no flush.
+    const Statement add = prepared("insert into tmppos1(pluid,qty,dzl,slprc,sno,absprc) values(?,?,?,?,?,?)");
+    sqlite3_bind_int64(add, 1, line.pluId);
+    sqlite3_bind_double(add, 2, line.qty);
+    sqlite3_bind_double(add, 3, line.rate);
+    sqlite3_bind_int64(add, 4, line.price.units());
+    sqlite3_bind_int(add, 5, ++m_cartLines);
+    sqlite3_bind_int64(add, 6, line.price.times(line.rate).value().units());
+    step(add);
+    const Statement lines = prepared("select absprc,qty from tmppos1");
+    Money total;
+    while (step(lines))
+        total += Money::fromUnits(sqlite3_column_int64(lines, 0)).times(sqlite3_column_double(lines, 1)).value();
+    return {m_cartLines, total.units()};
+}
+
+void RawSide::cartClear()
+{
+    step(prepared("delete from tmppos1"));
+    m_cartLines = 0;
+}
+
+Result RawSide::post(const BenchShop::Sale &sale)
+{
+    Money total;
+    long double points = 0;
+    std::vector<Money> units, amounts;
+    for (const BenchShop::CartLine &l : sale.lines) {
+        units.push_back(l.price.times(l.rate).value());
+        amounts.push_back(units.back().times(l.qty).value());
+        total += amounts.back();
+        if (l.pointsFactor != 0)
+            points += static_cast<long double>(amounts.back().toDouble()) / l.pointsFactor;
+    }
+    const double earned = SalePosting::points(points, false);
+    const QString uid = sale.tradeNo;
+    exec("begin immediate");
+    const Statement header = prepared("insert into posbf(uid,cno,docdat,vipid,xjamt,vipamt,xykamt,valid,dsc,lqamt,ysamt,zlamt)"
+                                    " values(?,?,?,?,0,?,0,1,'',0,0,0)");
+    bindText(header, 1, uid);
+    bindText(header, 2, QStringLiteral("收银员"));
+    bindText(header, 3, DbTime::toText(sale.date));
+    sqlite3_bind_int64(header, 4, sale.vipId);
+    sqlite3_bind_int64(header, 5, total.units());
+    step(header);
+    for (std::size_t i = 0; i < sale.lines.size(); ++i) {
+        const BenchShop::CartLine &l = sale.lines[i];
+        const Statement line = prepared("insert into posdt(uid,pluid,sno,slprc,zkrat,qty,absprc,absamt) values(?,?,?,?,?,?,?,?)");
+        bindText(line, 1, uid);
+        sqlite3_bind_int64(line, 2, l.pluId);
+        sqlite3_bind_int64(line, 3, qint64(i) + 1);
+        sqlite3_bind_int64(line, 4, l.price.units());
+        sqlite3_bind_double(line, 5, l.rate);
+        sqlite3_bind_double(line, 6, l.qty);
+        sqlite3_bind_int64(line, 7, units[i].units());
+        sqlite3_bind_int64(line, 8, amounts[i].units());
+        step(line);
+        if (!l.service) {
+            const Statement stock = prepared("update b05 set kcqty=kcqty-? where pluid=?");
+            sqlite3_bind_double(stock, 1, l.qty);
+            sqlite3_bind_int64(stock, 2, l.pluId);
+            step(stock);
+        }
+    }
+    const Statement member = prepared("update basvip set knamt=knamt-?1,ljnum=ljnum+1,ljamt=ljamt+?1,hyjf=hyjf+?2 where vipid=?3");
+    sqlite3_bind_int64(member, 1, total.units());
+    sqlite3_bind_double(member, 2, earned);
+    sqlite3_bind_int64(member, 3, sale.vipId);
+    step(member);
+    Result r;
+    r.rows = exec("commit") ? 1 : 0;
+    r.a = total.units();
+    r.d = earned;
+    return r;
+}
+
+Result RawSide::salesTotals(const QDateTime &from, const QDateTime &to)
+{
+    const Statement s = prepared("select count(*),sum(xjamt),sum(vipamt),sum(xykamt),0 from posbf where docdat>=? and docdat<?");
+    bindText(s, 1, DbTime::toText(from));
+    bindText(s, 2, DbTime::toText(to));
+    return totals(s);
+}
+
+QVariantList RawSide::row(const char *sql, const QVariantList &values)
+{
+    sqlite3_stmt *s = nullptr;
+    QVariantList out;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr) != SQLITE_OK) {
+        qWarning("sqlite: %s", sqlite3_errmsg(m_db));
+        return out;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(s, i + 1, values[i]);
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER: out << QVariant(qlonglong(sqlite3_column_int64(s, c))); break;
+            case SQLITE_FLOAT: out << QVariant(sqlite3_column_double(s, c)); break;
+            case SQLITE_NULL: out << QVariant(); break;
+            default: out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c))); break;
+            }
+        }
+    }
+    sqlite3_finalize(s);
+    return out;
+}
+
+QString RawSide::saleText(const QString &tradeNo, qlonglong vipId)
+{
+    QStringList parts;
+    for (const QVariant &v : row("select vipid,xjamt,vipamt,xykamt,lqamt,ysamt,zlamt,valid from posbf where uid=?", {tradeNo}))
+        parts << v.toString();
+    for (const QVariant &v : row("select group_concat(pluid||':'||sno||':'||slprc||':'||zkrat||':'||qty||':'||absprc||':'||absamt,' ')"
+                                 " from (select * from posdt where uid=? order by sno)", {tradeNo}))
+        parts << v.toString();
+    for (const QVariant &v : row("select count(*) from postc where uid=?", {tradeNo}))
+        parts << v.toString();
+    for (const QVariant &v : row("select knamt,ljamt,ljnum,hyjf from basvip where vipid=?", {vipId}))
+        parts << v.toString();
+    return parts.join(u'|');
+}
+
+RawSide::Snapshot RawSide::snapshot(const BenchShop::Sale &sale)
+{
+    Snapshot s;
+    s.vipId = sale.vipId;
+    s.member = row("select knamt,ljamt,ljnum,hyjf from basvip where vipid=?", {sale.vipId});
+    for (const BenchShop::CartLine &l : sale.lines)
+        s.stock.emplace_back(l.pluId, row("select kcqty from b05 where pluid=?", {l.pluId}).value(0).toDouble());
+    return s;
+}
+
+bool RawSide::restore(const Snapshot &s)
+{
+    bool ok = exec("begin immediate");
+    for (const char *table : {"posbf", "posdt", "postc"}) {
+        const QByteArray sql = QByteArray("delete from ") + table + " where uid>='" + BenchTradeNumbers + "'";
+        ok = ok && exec(sql.constData());
+    }
+    if (s.member.size() == 4) {
+        row("update basvip set knamt=?,ljamt=?,ljnum=?,hyjf=? where vipid=?", s.member + QVariantList{s.vipId});
+        for (const auto &[pluId, qty] : s.stock)
+            row("update b05 set kcqty=? where pluid=?", {qty, pluId});
+    }
+    return exec("commit") && ok;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "BenchShop.h"
+
+#include <QVariant>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The least work that gives the same result, straight on the sqlite3 C API: its own connection,
+// statements prepared once, every row stepped and every column read.
+class RawSide
+{
+public:
+    explicit RawSide(const QString &dataDir);
+    ~RawSide();
+    bool open(QString *error);
+    // Commits that reached the file, counted as the program counts its own.
+    qint64 commits() const { return m_commits; }
+
+    BenchShop::Result lookup(const QString &text);
+    BenchShop::Result memberFirstPage(int rows);
+    BenchShop::Result memberTotals();
+    BenchShop::Result memberSuggestions(const QString &text, int limit);
+    BenchShop::Result cartAdd(const BenchShop::CartLine &line);
+    void cartClear();
+    BenchShop::Result post(const BenchShop::Sale &sale);
+    BenchShop::Result salesTotals(const QDateTime &from, const QDateTime &to);
+
+    // For the harness, never timed.
+    QVariantList row(const char *sql, const QVariantList &values = {});
+    // A sale's stored rows and its member's totals, without what differs between two postings
+    // of it (number, time, cashier).
+    QString saleText(const QString &tradeNo, qlonglong vipId);
+    // Takes back every benchmark posting: their rows, the member's totals and the stock.
+    struct Snapshot
+    {
+        qlonglong vipId = 0;
+        QVariantList member;
+        std::vector<std::pair<qlonglong, double>> stock;
+    };
+    Snapshot snapshot(const BenchShop::Sale &sale);
+    bool restore(const Snapshot &s);
+
+private:
+    // A cached statement, reset when the caller is done with it so that no read stays open.
+    class Statement
+    {
+    public:
+        explicit Statement(sqlite3_stmt *s) : m_stmt(s) {}
+        ~Statement();
+        Statement(const Statement &) = delete;
+        Statement &operator=(const Statement &) = delete;
+        operator sqlite3_stmt *() const { return m_stmt; }
+
+    private:
+        sqlite3_stmt *m_stmt;
+    };
+    Statement prepared(const char *sql);
+    // Every row with every column read; the first column (an id) summed.
+    BenchShop::Result allRows(sqlite3_stmt *s);
+    // The first row's count, three sums and a number, in that order.
+    BenchShop::Result totals(sqlite3_stmt *s);
+    bool step(sqlite3_stmt *stmt);
+    bool exec(const char *sql);
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+    std::unordered_map<const char *, sqlite3_stmt *> m_statements;
+    int m_cartLines = 0;
+    qint64 m_commits = 0;
+};
+
+// Benchmark postings use trade numbers from here on, which no real sale has.
+inline constexpr char BenchTradeNumbers[] = "9";
