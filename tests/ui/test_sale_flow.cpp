@@ -104,6 +104,8 @@ TEST(SaleFlow, MemberSaleByKeysFromTheCounterToTheReceipt)
         EXPECT_EQ(sale->cartGrid()->cellText(0, QStringLiteral("DZL")), QStringLiteral("0.80"));
         EXPECT_EQ(sale->cartGrid()->cellText(1, QStringLiteral("DZL")), QStringLiteral("0.95"));
         EXPECT_EQ(ui::find<NumberEdit>(d, QStringLiteral("ed_total"))->text(), QStringLiteral("35.875"));
+        EXPECT_EQ(ui::find<QLabel>(d, QStringLiteral("lbl_qty"))->text(), QStringLiteral("2"));
+        EXPECT_EQ(ui::find<QLabel>(d, QStringLiteral("lbl_amount"))->text(), QStringLiteral("35.88"));
         ui::key(Qt::Key_F4);   // 储值卡消费: 100 covers it
         paid = !d->isVisible();
         if (!paid)

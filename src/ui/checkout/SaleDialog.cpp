@@ -143,14 +143,14 @@ SaleDialog::SaleDialog(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
     auto *totals = new QHBoxLayout;
     totals->addStretch(1);
     totals->addWidget(new QLabel(QStringLiteral("销售总数量:"), items));
-    auto *count = new QLabel(items);
-    count->setObjectName(QStringLiteral("lbl_qty"));
-    totals->addWidget(count);
+    m_totalQty = new QLabel(items);
+    m_totalQty->setObjectName(QStringLiteral("lbl_qty"));
+    totals->addWidget(m_totalQty);
     totals->addSpacing(24);
     totals->addWidget(new QLabel(QStringLiteral("销售金额："), items));
-    auto *amount = new QLabel(items);
-    amount->setObjectName(QStringLiteral("lbl_amount"));
-    totals->addWidget(amount);
+    m_totalAmount = new QLabel(items);
+    m_totalAmount->setObjectName(QStringLiteral("lbl_amount"));
+    totals->addWidget(m_totalAmount);
     il->addLayout(totals);
     v->addWidget(items, 1);
 
@@ -209,10 +209,6 @@ SaleDialog::SaleDialog(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
     connect(m_code, &QLineEdit::textChanged, this, &SaleDialog::searchQuickList);
     connect(m_quick, &DataGrid::rowActivated, this, [this] { m_quickQty->setFocus(); });
     connect(m_quick->view(), &QAbstractItemView::doubleClicked, this, &SaleDialog::addQuickItem);
-    connect(m_cartGrid, &DataGrid::currentRowChanged, this, [count, amount, this] {
-        count->setText(m_cartGrid->footerText(QStringLiteral("QTY")));
-        amount->setText(m_cartGrid->footerText(QStringLiteral("ABSAMT")));
-    });
     // Down from the code box goes to the quantity of the quick list.
     setTabOrder(m_code, m_quickQty);
     resize(1000, 720);
@@ -264,6 +260,9 @@ void SaleDialog::refreshCart()
 {
     m_cartGrid->setRecordSet(m_cart.RefreshCart());
     m_cartGrid->setCurrentRow(m_cartGrid->rowCount() - 1);
+    // The grid's footer has the sums once its rows are in.
+    m_totalQty->setText(m_cartGrid->footerText(QStringLiteral("QTY")));
+    m_totalAmount->setText(m_cartGrid->footerText(QStringLiteral("ABSAMT")));
     // The cart refuses every change that would take its total out of range.
     m_total->setMoney(m_cart.CartTotal().value_or(Money()));
 }
