@@ -35,11 +35,8 @@ Result rowsOf(const RecordSet &rows, int limit = -1)
 
 Result ProgramSide::lookup(const QString &text)
 {
-    // Enter at the counter: one member goes onto the panel, several open the picker on its first page.
-    RecordSet rows = CounterService(m_db).lookup(text, 2);
-    if (rows.rowCount() > 1)
-        rows = CounterService::lookupQuery(text).page(m_db, std::nullopt, BenchShop::GridPage);
-    return rowsOf(rows);
+    // Enter at the counter: one read gives the member for the panel, or the picker's first page.
+    return rowsOf(CounterService(m_db).lookup(text, BenchShop::GridPage));
 }
 
 Result ProgramSide::memberFirstPage(int rows)

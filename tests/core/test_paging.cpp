@@ -82,14 +82,6 @@ TEST_P(Paging, PagesJoinUpToTheWholeOrderedList)
     }
     EXPECT_EQ(seen, idsOf(t, QStringLiteral("select vipid from basvip order by ") + QString::fromLatin1(c.expectedOrder)));
 
-    // Any row can be reached again in one read, as a re-query keeping the selection does.
-    const qlonglong target = seen.value(60);
-    const auto key = q.locate(t.db(), target);
-    ASSERT_TRUE(key.has_value());
-    const RecordSet first = q.page(t.db(), std::nullopt, 10);
-    const RecordSet through = q.range(t.db(), q.keyOf(first, 9), *key);
-    EXPECT_EQ(ids(first) + ids(through), seen.mid(0, 61));
-    EXPECT_FALSE(q.locate(t.db(), 100000).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(

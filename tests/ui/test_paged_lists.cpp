@@ -8,6 +8,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Workspace.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QHeaderView>
@@ -116,19 +117,29 @@ TEST(PagedGrid, ACaptionClickAsksTheDatabaseForTheOrder)
     f.loginAsAdmin();
     addMembers(f);
     MemberPage p(f);
-    ASSERT_TRUE(p.grid()->setCurrentRow(p.grid()->findRow(QStringLiteral("VIPNO"), QStringLiteral("00007"))));
+    ASSERT_TRUE(p.grid()->setCurrentRow(p.grid()->findRow(QStringLiteral("VIPNO"), QStringLiteral("00008"))));
     int balance = -1;
     for (int c = 0; c < p.grid()->columns().size(); ++c)
         if (p.grid()->columns()[c].field == u"KNAMT")
             balance = c;
     QHeaderView *header = p.grid()->view()->horizontalHeader();
-    emit header->sectionClicked(balance);   // ascending
-    emit header->sectionClicked(balance);   // descending
+    const auto click = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(balance) + 10, header->height() / 2));
+        ui::settle();
+    };
+    click();   // ascending
+    EXPECT_EQ(p.grid()->cellText(0, QStringLiteral("KNAMT")), QStringLiteral("0.00"));
+    EXPECT_EQ(p.grid()->cellText(0, QStringLiteral("VIPNO")), QStringLiteral("00004"));
+    // The selected member stays selected in the new order when it is among the rows read.
+    EXPECT_EQ(p.grid()->currentValue(QStringLiteral("VIPNO")).toString(), QStringLiteral("00008"));
+    click();   // descending
     // The first rows are the highest balances of all 450, not of the 200 read before.
     EXPECT_EQ(p.grid()->cellText(0, QStringLiteral("KNAMT")), QStringLiteral("30.00"));
     EXPECT_EQ(p.grid()->cellText(0, QStringLiteral("VIPNO")), QStringLiteral("00447"));
-    // The selected member stays selected in the new order, read that far.
-    EXPECT_EQ(p.grid()->currentValue(QStringLiteral("VIPNO")).toString(), QStringLiteral("00007"));
+    // Now far down the list: the first row is selected instead of reading that far.
+    EXPECT_EQ(p.grid()->currentValue(QStringLiteral("VIPNO")).toString(), QStringLiteral("00447"));
+    EXPECT_EQ(p.grid()->rowCount(), 200);
     p.scrollToEnd();
     p.scrollToEnd();
     ASSERT_EQ(p.grid()->rowCount(), 450);
@@ -210,4 +221,27 @@ TEST(MemberBox, OffersAPageOfMatchesAndTakesTheOneChosenByKeys)
     ui::type(QStringLiteral("x"));
     EXPECT_EQ(box->memberId(), 0);
     Q_UNUSED(other);
+}
+
+// The grid's model keeps Qt's model rules through reading on, sorting, re-reading and filtering.
+TEST(PagedGrid, TheModelKeepsTheRulesOfItsKind)
+{
+    UiFixture f;
+    addMembers(f);
+    DataGrid grid(QStringLiteral("cg_test"));
+    grid.setColumns({GridColumn::text(QStringLiteral("会员卡号"), QStringLiteral("VIPNO")).count(),
+                     GridColumn::money(QStringLiteral("余额"), QStringLiteral("KNAMT")).sum(),
+                     GridColumn::integer(QString(), QStringLiteral("VIPID")).hide()});
+    QAbstractItemModelTester tester(grid.view()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    MemberFilter all;
+    all.lost = MemberFilter::Flag::All;
+    grid.setQuery(f.t.db(), MemberService::listQuery(all), f.ctx.background());
+    grid.view()->model()->fetchMore({});
+    grid.view()->model()->sort(1, Qt::DescendingOrder);
+    grid.refresh();
+    grid.setRecordSet(MemberService::listQuery(all).page(f.t.db(), std::nullopt, 30));
+    grid.setRowFilter([](const RecordSet &rs, int r) { return rs.value(r, QStringLiteral("KNAMT")).toLongLong() > 0; });
+    grid.view()->model()->sort(1, Qt::AscendingOrder);
+    EXPECT_EQ(grid.rowCount(), 23);
+    EXPECT_EQ(grid.footerText(QStringLiteral("KNAMT")), QStringLiteral("450.00"));
 }

@@ -45,10 +45,12 @@ PagedQuery CounterService::lookupQuery(const QString &text)
     if (t.isEmpty())
         return PagedQuery(QString::fromLatin1(PanelColumns) + QStringLiteral(" and a.vipno >= ''"), order,
                           QStringLiteral("VIPNO"));
-    // One search on the card numbers' index, one on the names'; a single condition with OR
+    // One search on the card numbers' index, one on the names': each reads only the ids its
+    // index holds, and only the members found are read whole. A single condition with OR
     // would walk the whole card index instead.
-    PagedQuery q(QString::fromLatin1(PanelColumns) + QStringLiteral(" and a.vipno like :A union ")
-                     + QString::fromLatin1(PanelColumns) + QStringLiteral(" and a.vipname like :B"),
+    PagedQuery q(QString::fromLatin1(PanelColumns)
+                     + QStringLiteral(" and a.vipid in (select vipid from basvip where vipno like :A"
+                                      " union all select vipid from basvip where vipname like :B)"),
                  order, QStringLiteral("VIPNO"));
     q.bind(QStringLiteral(":A"), t + u'%').bind(QStringLiteral(":B"), t + u'%');
     return q;

@@ -53,8 +53,31 @@ bool Database::isOpen() const
     return QSqlDatabase::contains(m_name) && connection().isOpen();
 }
 
+std::optional<QSqlQuery> Database::takePrepared(const QString &sql) const
+{
+    const auto it = m_prepared.find(sql);
+    if (it == m_prepared.end())
+        return std::nullopt;
+    QSqlQuery q = it.value();
+    m_prepared.erase(it);
+    m_preparedOrder.removeOne(sql);
+    return q;
+}
+
+void Database::keepPrepared(const QString &sql, const QSqlQuery &query) const
+{
+    if (!isOpen() || m_prepared.contains(sql))
+        return;
+    m_prepared.insert(sql, query);
+    m_preparedOrder.append(sql);
+    if (m_preparedOrder.size() > 100)
+        m_prepared.remove(m_preparedOrder.takeFirst());
+}
+
 void Database::close()
 {
+    m_prepared.clear();
+    m_preparedOrder.clear();
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -183,7 +206,7 @@ bool Database::prepareConnection(QString *error)
     // The cart lives in this connection only. Fresh statistics let the planner pick the right
     // index for a shop of any size; sampling keeps that to milliseconds on a big file.
     QStringList statements = Schema::cartTableStatements();
-    statements << QStringLiteral("PRAGMA analysis_limit=400") << QStringLiteral("ANALYZE");
+    statements << QStringLiteral("PRAGMA analysis_limit=10000") << QStringLiteral("ANALYZE");
     for (const QString &sql : statements) {
         Query q(*this, sql);
         if (!q.exec()) {

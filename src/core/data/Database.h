@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <atomic>
 #include <functional>
 
@@ -43,6 +47,11 @@ public:
     // Stops the statement running on this connection (from any thread); it fails as interrupted.
     void interrupt();
 
+    // Statements prepared once and used again: a Query takes one for its text and gives it back
+    // when done, so that hot statements (a keystroke, a cart line) are not parsed each time.
+    std::optional<QSqlQuery> takePrepared(const QString &sql) const;
+    void keepPrepared(const QString &sql, const QSqlQuery &query) const;
+
     // Where the copy of an older file is kept before it is upgraded.
     static QString upgradeCopyPath(const QString &path, int fromVersion);
 
@@ -59,4 +68,6 @@ private:
     QString m_path;
     int m_txDepth = 0;
     std::atomic<qint64> m_commits{0};
+    mutable QHash<QString, QSqlQuery> m_prepared;
+    mutable QStringList m_preparedOrder;
 };

@@ -49,14 +49,13 @@ QString PagedQuery::orderBy() const
     return parts.join(u',');
 }
 
-QString PagedQuery::keyCondition(const Key &key, bool forward, const QString &prefix,
-                                 QVector<QPair<QString, QVariant>> &binds) const
+QString PagedQuery::afterCondition(const Key &key, QVector<QPair<QString, QVariant>> &binds) const
 {
-    // SQLite sorts NULL below every value, so "earlier in ascending order" is "later in
-    // descending order", nulls included: one rule serves both directions.
+    // SQLite sorts NULL below every value: in ascending order NULLs come first, in descending
+    // order last.
     int n = 0;
     const auto param = [&](const QVariant &v) {
-        const QString name = QStringLiteral(":%1%2").arg(prefix).arg(n++);
+        const QString name = QStringLiteral(":KA%1").arg(n++);
         binds.push_back({name, v});
         return name;
     };
@@ -69,19 +68,17 @@ QString PagedQuery::keyCondition(const Key &key, bool forward, const QString &pr
     const auto equal = [&](const QString &col, const QVariant &v) {
         return v.isNull() ? col + QStringLiteral(" is null") : col + QStringLiteral(" = ") + param(v);
     };
-    QString cond = forward ? QStringLiteral("0") : QStringLiteral("1");
+    QString cond = QStringLiteral("0");
     for (int i = int(m_order.size()) - 1; i >= 0; --i) {
         const QString col = QStringLiteral("t.") + m_order[i].field;
-        const bool ascending = forward != m_order[i].descending;
         const QVariant v = key.value(i);
-        cond = QStringLiteral("(%1 or (%2 and %3))").arg(later(col, v, ascending), equal(col, v), cond);
+        cond = QStringLiteral("(%1 or (%2 and %3))").arg(later(col, v, !m_order[i].descending), equal(col, v), cond);
     }
     // The same bound on the first column alone, which the planner can take to its index. Rows
     // later in descending order include the NULLs, so that bound needs a column without them.
     const QVariant first = key.value(0);
     if (!first.isNull() && !m_order.isEmpty()) {
-        const bool ascending = forward != m_order[0].descending;
-        if (ascending)
+        if (!m_order[0].descending)
             cond = QStringLiteral("t.%1 >= %2 and ").arg(m_order[0].field, param(first)) + cond;
         else if (m_order[0].notNull)
             cond = QStringLiteral("t.%1 <= %2 and ").arg(m_order[0].field, param(first)) + cond;
@@ -110,27 +107,8 @@ RecordSet PagedQuery::run(const Database &db, const QString &where, const QVecto
 RecordSet PagedQuery::page(const Database &db, const std::optional<Key> &after, int limit, QString *error) const
 {
     QVector<QPair<QString, QVariant>> binds;
-    const QString where = after ? keyCondition(*after, true, QStringLiteral("KA"), binds) : QString();
+    const QString where = after ? afterCondition(*after, binds) : QString();
     return run(db, where, binds, QStringLiteral(" limit %1").arg(qMax(0, limit)), error);
-}
-
-RecordSet PagedQuery::range(const Database &db, const std::optional<Key> &after, const Key &through,
-                            QString *error) const
-{
-    QVector<QPair<QString, QVariant>> binds;
-    QString where = keyCondition(through, false, QStringLiteral("KT"), binds);
-    if (after)
-        where = QStringLiteral("(%1) and (%2)").arg(keyCondition(*after, true, QStringLiteral("KA"), binds), where);
-    return run(db, where, binds, {}, error);
-}
-
-std::optional<PagedQuery::Key> PagedQuery::locate(const Database &db, const QVariant &uniqueValue, QString *error) const
-{
-    const RecordSet rows = run(db, QStringLiteral("t.%1 = :KU0").arg(m_unique), {{QStringLiteral(":KU0"), uniqueValue}},
-                               QStringLiteral(" limit 1"), error);
-    if (rows.isEmpty())
-        return std::nullopt;
-    return keyOf(rows, 0);
 }
 
 RecordSet PagedQuery::aggregate(const Database &db, const QString &aggregates, QString *error) const

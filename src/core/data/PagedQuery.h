@@ -14,7 +14,7 @@ class QSqlQuery;
 
 // A list over a statement, read a page at a time in a fixed order. Pages follow each other by
 // the values of the order's columns (keyset paging), so the thousandth page costs what the first
-// does, and a re-query can bring back exactly the rows up to a remembered one.
+// does.
 //
 // The statement is a plain select of the rows (no ORDER BY, no LIMIT) whose result columns carry
 // the names the order and the grids use; it runs as a subquery, which SQLite folds into the outer
@@ -48,12 +48,6 @@ public:
 
     // Up to `limit` rows after `after` (from the first row when there is none).
     RecordSet page(const Database &db, const std::optional<Key> &after, int limit, QString *error = nullptr) const;
-    // Every row after `after` up to and including `through`.
-    RecordSet range(const Database &db, const std::optional<Key> &after, const Key &through,
-                    QString *error = nullptr) const;
-    // The key of the row whose unique field holds the value; nothing when the statement no
-    // longer lists it.
-    std::optional<Key> locate(const Database &db, const QVariant &uniqueValue, QString *error = nullptr) const;
     // One row of aggregates over every row, e.g. "count(*) as N, sum(KNAMT) as KNAMT".
     RecordSet aggregate(const Database &db, const QString &aggregates, QString *error = nullptr) const;
     // Every row in order, one at a time, for printing and export; stops when `row` says false.
@@ -65,9 +59,8 @@ public:
 
 private:
     QString orderBy() const;
-    // Rows after the key (forward) or at and before it.
-    QString keyCondition(const Key &key, bool forward, const QString &prefix,
-                         QVector<QPair<QString, QVariant>> &binds) const;
+    // The rows after the key.
+    QString afterCondition(const Key &key, QVector<QPair<QString, QVariant>> &binds) const;
     RecordSet run(const Database &db, const QString &where, const QVector<QPair<QString, QVariant>> &extra,
                   const QString &tail, QString *error) const;
 

@@ -5,14 +5,29 @@
 
 #include <QSqlError>
 
-Query::Query(const Database &db, const QString &sql) : m_q(db.connection())
+Query::Query(const Database &db, const QString &sql) : m_db(db), m_sql(sql)
 {
+    if (auto kept = db.takePrepared(sql)) {
+        m_q = *kept;
+        m_prepared = true;
+        return;
+    }
+    m_q = QSqlQuery(db.connection());
     m_q.setForwardOnly(true);
     m_prepared = m_q.prepare(sql);
     if (!m_prepared) {
         m_failed = true;
         m_error = Sql::engineText(m_q.lastError());
     }
+}
+
+Query::~Query()
+{
+    if (!m_prepared)
+        return;
+    // Reset, so that the kept statement holds no read or write lock.
+    m_q.finish();
+    m_db.keepPrepared(m_sql, m_q);
 }
 
 Query &Query::bind(const QString &name, const QVariant &value)

@@ -17,6 +17,9 @@ class Query
 {
 public:
     Query(const Database &db, const QString &sql);
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
 
     Query &bind(const QString &name, const QVariant &value);
     // A text is always a text: an empty one binds as '', never as NULL.
@@ -50,6 +53,8 @@ public:
     QSqlQuery &raw() { return m_q; }
 
 private:
+    const Database &m_db;
+    QString m_sql;
     QSqlQuery m_q;
     bool m_prepared = false;
     bool m_failed = false;

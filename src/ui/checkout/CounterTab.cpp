@@ -4,6 +4,7 @@
 #include "SaleDialog.h"
 #include "common/ActionButton.h"
 #include "common/DataGrid.h"
+#include "common/RecordSetModel.h"
 #include "members/MemberDialog.h"
 #include "members/MemberPasswordDialog.h"
 #include "members/MemberService.h"
@@ -17,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -181,9 +183,9 @@ void CounterTab::updateMemberCommands()
 
 void CounterTab::lookup(bool byEnter)
 {
-    // Two rows tell one member from several; the several are listed a page at a time.
+    // One read gives the member, or the first page of the several, listed a page at a time.
     QString error;
-    const RecordSet rows = CounterService(m_ctx.db).lookup(m_search->text(), 2, &error);
+    const RecordSet rows = CounterService(m_ctx.db).lookup(m_search->text(), RecordSetModel::PageSize, &error);
     if (!error.isEmpty()) {
         m_ctx.prompter.information(this, Sql::reason(error));
         m_search->setFocus();
@@ -206,8 +208,13 @@ void CounterTab::lookup(bool byEnter)
     }
     if (!m_pick)
         m_pick = new MemberPickDialog(m_ctx.db, this);
-    m_pick->setMembers(CounterService::lookupQuery(m_search->text()));
-    m_pick->move(m_queryButton->mapToGlobal(QPoint(0, m_queryButton->height())));
+    m_pick->setMembers(CounterService::lookupQuery(m_search->text()), rows);
+    // Under the search button, but wholly on the screen.
+    const QRect screen = m_queryButton->screen()->availableGeometry();
+    QPoint at = m_queryButton->mapToGlobal(QPoint(0, m_queryButton->height()));
+    at.setX(qBound(screen.left(), at.x(), screen.right() - m_pick->frameGeometry().width()));
+    at.setY(qBound(screen.top(), at.y(), screen.bottom() - m_pick->frameGeometry().height() - 30));
+    m_pick->move(at);
     if (m_pick->exec() == QDialog::Accepted) {
         showMember(m_pick->picked());
         m_search->clear();

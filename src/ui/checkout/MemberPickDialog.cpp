@@ -33,9 +33,9 @@ MemberPickDialog::MemberPickDialog(const Database &db, QWidget *parent) : QDialo
     setFixedSize(760, 420);
 }
 
-void MemberPickDialog::setMembers(const PagedQuery &query)
+void MemberPickDialog::setMembers(const PagedQuery &query, const RecordSet &firstPage)
 {
-    m_grid->setQuery(m_db, query);
+    m_grid->setQuery(m_db, query, nullptr, firstPage);
     m_grid->view()->setFocus();
 }
 

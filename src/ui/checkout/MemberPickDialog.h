@@ -15,8 +15,8 @@ class MemberPickDialog : public QDialog
 public:
     explicit MemberPickDialog(const Database &db, QWidget *parent = nullptr);
 
-    // The members a lookup lists, read a page at a time.
-    void setMembers(const PagedQuery &query);
+    // The members a lookup lists, read a page at a time, starting with the page it read.
+    void setMembers(const PagedQuery &query, const RecordSet &firstPage);
     // The member taken; valid after the dialog closed with OK.
     const CounterMember &picked() const { return m_picked; }
     DataGrid *grid() const { return m_grid; }

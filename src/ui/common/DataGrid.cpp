@@ -116,7 +116,8 @@ DataGrid::DataGrid(const QString &name, QWidget *parent) : QWidget(parent)
         if (m_menu)
             m_menu->popup(m_view->viewport()->mapToGlobal(pos));
     });
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::sortByCaption);
+    // The header turns its indicator on each click; the grid sorts by what it shows.
+    connect(m_view->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &DataGrid::sortByCaption);
     connect(m_model, &RecordSetModel::readFailed, this,
             [this](const QString &error) { emit queryFailed(Sql::reason(error)); });
     // Rows read while scrolling change nothing in a footer that sums the whole query.
@@ -184,11 +185,16 @@ void DataGrid::setRecordSet(const RecordSet &rs)
     updateFooter();
 }
 
-void DataGrid::setQuery(const Database &db, const PagedQuery &query, BackgroundQueries *totals)
+void DataGrid::setQuery(const Database &db, const PagedQuery &query, BackgroundQueries *totals,
+                        const std::optional<RecordSet> &firstPage)
 {
     m_db = &db;
     m_totals = totals;
-    m_model->setQuery(db, query);
+    // A new list starts in its own order.
+    m_settingIndicator = true;
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_settingIndicator = false;
+    m_model->setQuery(db, query, firstPage);
     fitColumns();
     if (m_model->rowCount() > 0)
         selectShown(0);
@@ -200,8 +206,9 @@ void DataGrid::refresh()
 {
     if (!m_model->isPaged())
         return;
+    // The selected row is followed as far as the rows read before and a page more.
     const QVariant key = currentValue(m_model->query().uniqueField());
-    const int row = m_model->requery(key);
+    const int row = m_model->requery(key, m_model->rowCount() + RecordSetModel::PageSize);
     if (row >= 0)
         setCurrentRow(row);
     else
@@ -220,16 +227,13 @@ PagedQuery DataGrid::query() const
     return m_model->query();
 }
 
-void DataGrid::sortByCaption(int column)
+void DataGrid::sortByCaption(int column, Qt::SortOrder order)
 {
-    QHeaderView *h = m_view->horizontalHeader();
-    const Qt::SortOrder order = h->sortIndicatorSection() == column && h->sortIndicatorOrder() == Qt::AscendingOrder
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
-    h->setSortIndicator(column, order);
+    if (column < 0 || m_settingIndicator)
+        return;
     const int record = currentRow();
     const QVariant key = m_model->isPaged() ? currentValue(m_model->query().uniqueField()) : QVariant();
-    const int row = m_model->sortKeeping(column, order, key);
+    const int row = m_model->sortKeeping(column, order, key, m_model->rowCount());
     if (m_model->isPaged()) {
         if (row >= 0)
             setCurrentRow(row);

@@ -36,8 +36,10 @@ public:
     void setRecordSet(const RecordSet &rs);
     const RecordSet &recordSet() const;
     // Shows the query's rows from the first; `totals` works out the footer (none: no footer
-    // figures). The first row becomes the current one.
-    void setQuery(const Database &db, const PagedQuery &query, BackgroundQueries *totals = nullptr);
+    // figures). The first row becomes the current one. A first page the caller has already
+    // read is shown as it is.
+    void setQuery(const Database &db, const PagedQuery &query, BackgroundQueries *totals = nullptr,
+                  const std::optional<RecordSet> &firstPage = {});
     // Reads the query again, keeping the current row by its unique field when the query still
     // lists it; otherwise no row is current.
     void refresh();
@@ -94,7 +96,7 @@ private:
     void selectShown(int shownRow);
     void selectFirstIfNone();
     void fitColumns();
-    void sortByCaption(int column);
+    void sortByCaption(int column, Qt::SortOrder order);
     void updateFooter();
     void fitFooters();
     void requestTotals();
@@ -107,4 +109,5 @@ private:
     const Database *m_db = nullptr;
     QVector<QString> m_footerTexts;
     bool m_footerPending = false;
+    bool m_settingIndicator = false;
 };

@@ -28,64 +28,60 @@ void RecordSetModel::setRecordSet(const RecordSet &rs)
     endResetModel();
 }
 
-void RecordSetModel::setQuery(const Database &db, const PagedQuery &query)
+void RecordSetModel::setQuery(const Database &db, const PagedQuery &query, const std::optional<RecordSet> &firstPage)
 {
     m_db = &db;
     m_query = query;
-    // A sort the operator chose stays when the conditions change.
-    if (m_sortColumn >= 0 && m_sortColumn < m_columns.size())
-        m_query = m_query.orderedBy(m_columns[m_sortColumn].field, m_sortOrder == Qt::DescendingOrder);
-    requery({});
+    m_sortColumn = -1;
+    if (!firstPage) {
+        requery({});
+        return;
+    }
+    m_announcing = true;
+    beginResetModel();
+    m_rs = RecordSet();
+    m_map.clear();
+    m_error.clear();
+    m_more = firstPage->rowCount() >= PageSize;
+    appendRows(*firstPage);
+    mapFields();
+    endResetModel();
+    m_announcing = false;
 }
 
-int RecordSetModel::requery(const QVariant &keepUnique)
+int RecordSetModel::requery(const QVariant &keepUnique, int reach)
 {
+    m_announcing = true;
     beginResetModel();
     m_rs = RecordSet();
     m_map.clear();
     m_more = true;
     m_error.clear();
-    if (m_db)
-        readPage();
     int found = -1;
-    if (m_db && !keepUnique.isNull() && m_error.isEmpty()) {
-        const int c = m_rs.column(m_query.uniqueField());
-        for (int r = 0; r < m_rs.rowCount() && found < 0; ++r)
-            if (m_rs.value(r, c) == keepUnique)
-                found = r;
-        if (found < 0) {
-            // Further down: read on through it in one statement.
-            QString error;
-            if (const auto key = m_query.locate(*m_db, keepUnique, &error)) {
-                std::optional<PagedQuery::Key> last;
-                if (m_rs.rowCount() > 0)
-                    last = m_query.keyOf(m_rs, m_rs.rowCount() - 1);
-                const RecordSet more = m_query.range(*m_db, last, *key, &error);
-                if (error.isEmpty()) {
-                    appendRows(more);
-                    for (int r = m_rs.rowCount() - 1; r >= 0 && found < 0; --r)
-                        if (m_rs.value(r, c) == keepUnique)
-                            found = r;
-                }
-            }
-            if (!error.isEmpty())
-                m_error = error;
+    if (m_db) {
+        // One read as far as the kept row may be: a sort by a column without an index costs
+        // one pass over the table, so it is not worth a second.
+        const int limit = keepUnique.isNull() ? PageSize : qMax(PageSize, reach);
+        QString error;
+        const RecordSet rows = m_query.page(*m_db, std::nullopt, limit, &error);
+        if (error.isEmpty()) {
+            m_more = rows.rowCount() == limit;
+            appendRows(rows);
+            const int c = m_rs.column(m_query.uniqueField());
+            for (int r = 0; r < m_rs.rowCount() && found < 0 && !keepUnique.isNull(); ++r)
+                if (m_rs.value(r, c) == keepUnique)
+                    found = r;
+        } else {
+            m_error = error;
+            m_more = false;
         }
     }
     mapFields();
     endResetModel();
+    m_announcing = false;
     if (!m_error.isEmpty())
         emit readFailed(m_error);
     return found;
-}
-
-bool RecordSetModel::readPage()
-{
-    const RecordSet rows = nextPage();
-    if (!m_error.isEmpty())
-        return false;
-    appendRows(rows);
-    return true;
 }
 
 RecordSet RecordSetModel::nextPage()
@@ -122,8 +118,12 @@ int RecordSetModel::modelRow(int recordRow) const
 
 bool RecordSetModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_db && m_more;
+    // Not while a reset or an insertion is under way: rows read then would overlap the change
+    // being announced.
+    return !parent.isValid() && m_db && m_more && !m_announcing;
 }
+
+
 
 void RecordSetModel::fetchMore(const QModelIndex &parent)
 {
@@ -136,12 +136,14 @@ void RecordSetModel::fetchMore(const QModelIndex &parent)
     }
     if (rows.isEmpty())
         return;
+    m_announcing = true;
     beginInsertRows({}, int(m_map.size()), int(m_map.size()) + rows.rowCount() - 1);
     if (m_rs.columnCount() == 0)
         m_rs = RecordSet(rows.columns(), {});
     appendRows(rows);
     mapFields();
     endInsertRows();
+    m_announcing = false;
 }
 
 void RecordSetModel::sort(int column, Qt::SortOrder order)
@@ -149,7 +151,7 @@ void RecordSetModel::sort(int column, Qt::SortOrder order)
     sortKeeping(column, order, {});
 }
 
-int RecordSetModel::sortKeeping(int column, Qt::SortOrder order, const QVariant &keepUnique)
+int RecordSetModel::sortKeeping(int column, Qt::SortOrder order, const QVariant &keepUnique, int reach)
 {
     m_sortColumn = column;
     m_sortOrder = order;
@@ -157,7 +159,7 @@ int RecordSetModel::sortKeeping(int column, Qt::SortOrder order, const QVariant 
         return -1;
     if (m_db) {
         m_query = m_query.orderedBy(m_columns[column].field, order == Qt::DescendingOrder);
-        return requery(keepUnique);
+        return requery(keepUnique, reach);
     }
     emit layoutAboutToBeChanged();
     rebuildMap();

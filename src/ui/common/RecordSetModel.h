@@ -28,13 +28,15 @@ public:
     void setColumns(const QVector<GridColumn> &columns);
     // Whole mode: these rows and no more.
     void setRecordSet(const RecordSet &rs);
-    // Paged mode: the first page of the query now, the rest as the view asks.
-    void setQuery(const Database &db, const PagedQuery &query);
+    // Paged mode: the first page of the query now (or the one already read), the rest as the
+    // view asks.
+    void setQuery(const Database &db, const PagedQuery &query, const std::optional<RecordSet> &firstPage = {});
     bool isPaged() const { return m_db != nullptr; }
     const PagedQuery &query() const { return m_query; }
     // Reads the query again from the start, then on until the row with this value of the unique
-    // field is loaded, if the query still lists it. Its record row, or -1.
-    int requery(const QVariant &keepUnique);
+    // field is loaded, if the query still lists it within `reach` rows (a row far down the list
+    // is not worth reading a list of a million for). Its record row, or -1.
+    int requery(const QVariant &keepUnique, int reach = PageSize);
 
     const RecordSet &recordSet() const { return m_rs; }
     const QVector<GridColumn> &columns() const { return m_columns; }
@@ -55,7 +57,7 @@ public:
     void sort(int column, Qt::SortOrder order) override;
     // Sorts and, for a paged list, reads it again through the row with this unique value. That
     // row's record row, or -1.
-    int sortKeeping(int column, Qt::SortOrder order, const QVariant &keepUnique);
+    int sortKeeping(int column, Qt::SortOrder order, const QVariant &keepUnique, int reach = PageSize);
 
     // The stored value of a record row's column.
     QVariant rawValue(int recordRow, int column) const;
@@ -67,7 +69,6 @@ private:
     void mapFields();
     void rebuildMap();
     void appendRows(const RecordSet &rows);
-    bool readPage();
     RecordSet nextPage();
 
     QVector<GridColumn> m_columns;
@@ -81,5 +82,6 @@ private:
     const Database *m_db = nullptr;
     PagedQuery m_query;
     bool m_more = false;
+    bool m_announcing = false;
     QString m_error;
 };
