@@ -253,6 +253,12 @@ TEST(StatisticsPages, SwitchesLookupsCombinedFiguresAndCommissionDetails)
     // "综合统计" over 12-01: one click fills the three views and the trend.
     QueryPage *combined = s.show(WorkspaceTabId::CombinedStats);
     EXPECT_EQ(ui::focused()->objectName(), QStringLiteral("cx_tolbdat"));
+    // An emptied date box is refused before anything runs, and keeps the focus.
+    ui::key(Qt::Key_Backspace);
+    f.prompter.clear();
+    s.query(combined);
+    EXPECT_EQ(f.prompter.last(), QStringLiteral("“开始日期”不是有效的日期"));
+    ASSERT_EQ(ui::focused()->objectName(), QStringLiteral("cx_tolbdat"));
     ui::type(QStringLiteral("20261201"));
     ui::key(Qt::Key_Tab);
     ui::type(QStringLiteral("20261201"));

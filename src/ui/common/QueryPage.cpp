@@ -1,7 +1,8 @@
 #include "QueryPage.h"
 
 #include "LookupCombo.h"
-#include "TimeBox.h"
+#include "DateBox.h"
+#include "DateTimeBox.h"
 
 
 
@@ -87,22 +88,23 @@ QSpinBox *QueryPage::addNumber(const QString &label, const QString &name, int va
     return box;
 }
 
-TimeBox *QueryPage::addDate(const QString &label, const QString &name)
+DateBox *QueryPage::addDate(const QString &label, const QString &name)
 {
-    auto *box = new TimeBox(TimeBox::Form::Date, this);
+    auto *box = new DateBox(this);
     box->setObjectName(name);
     box->setDate(QDate::currentDate());
-    m_times.push_back({box, label});
+    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 48);
+    m_dates.push_back({box, label, [box] { return box->date().has_value(); }});
     addCondition(label, box);
     return box;
 }
 
-TimeBox *QueryPage::addDateTime(const QString &label, const QString &name)
+DateTimeBox *QueryPage::addDateTime(const QString &label, const QString &name)
 {
-    auto *box = new TimeBox(TimeBox::Form::DateTime, this);
+    auto *box = new DateTimeBox(this);
     box->setObjectName(name);
     box->setDateTime(QDateTime::currentDateTime());
-    m_times.push_back({box, label});
+    m_dates.push_back({box, label, [box] { return box->dateTime().has_value(); }});
     addCondition(label, box);
     return box;
 }
@@ -177,8 +179,8 @@ void QueryPage::setPagedDetailQuery(std::function<PagedQuery(const DataGrid &mas
 
 void QueryPage::runQuery()
 {
-    for (const auto &[box, label] : m_times) {
-        if (!box->dateTime()) {
+    for (const auto &[box, label, valid] : m_dates) {
+        if (!valid()) {
             emit failed(QStringLiteral("“%1”不是有效的日期").arg(label));
             box->setFocus();
             return;

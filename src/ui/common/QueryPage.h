@@ -8,7 +8,8 @@
 class LookupCombo;
 class QButtonGroup;
 class QCheckBox;
-class TimeBox;
+class DateBox;
+class DateTimeBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -33,9 +34,9 @@ public:
     // A whole number of at least 1.
     QSpinBox *addNumber(const QString &label, const QString &name, int value);
     // Shows today. "开始查询" asks for a real date in it.
-    TimeBox *addDate(const QString &label, const QString &name);
+    DateBox *addDate(const QString &label, const QString &name);
     // Shows the date and time now, to the second.
-    TimeBox *addDateTime(const QString &label, const QString &name);
+    DateTimeBox *addDateTime(const QString &label, const QString &name);
     QCheckBox *addCheck(const QString &text, const QString &name, bool checked);
     // A drop-down over a lookup table with an empty first entry (no condition). `fill` loads it
     // again each time the page is shown, so that entries added meanwhile are offered.
@@ -80,7 +81,8 @@ private:
     std::function<void()> m_run;
     std::function<void(const DataGrid &)> m_follow;
     QVector<std::pair<LookupCombo *, std::function<void(LookupCombo &)>>> m_lookups;
-    QVector<std::pair<TimeBox *, QString>> m_times;
+    // The date boxes with their labels, and whether each holds a real date.
+    QVector<std::tuple<QWidget *, QString, std::function<bool()>>> m_dates;
     QList<QWidget *> m_fields;
     bool m_ordered = false;
     const Database *m_db = nullptr;

@@ -11,7 +11,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include "common/TimeBox.h"
+#include "common/DateBox.h"
+#include "common/DateTimeBox.h"
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -39,8 +40,8 @@ QueryPage *page(UiContext &ctx, const char *objectName, const char *gridName, co
 // A tab's two date boxes and, where it has one, its "日期条件无效".
 struct Dates
 {
-    TimeBox *from = nullptr;
-    TimeBox *to = nullptr;
+    DateBox *from = nullptr;
+    DateBox *to = nullptr;
     QCheckBox *ignored = nullptr;
 
     TimeRange range() const
@@ -500,8 +501,8 @@ QueryPage *commissions(UiContext &ctx)
 QueryPage *handover(UiContext &ctx)
 {
     QueryPage *p = page(ctx, "tab_jbtj", "cxGrid8", "ds_jbtj");
-    TimeBox *from = p->addDateTime(QStringLiteral("开始时间"), QStringLiteral("cx_jbbdat"));
-    TimeBox *to = p->addDateTime(QStringLiteral("结束时间"), QStringLiteral("cx_jbedat"));
+    DateTimeBox *from = p->addDateTime(QStringLiteral("开始时间"), QStringLiteral("cx_jbbdat"));
+    DateTimeBox *to = p->addDateTime(QStringLiteral("结束时间"), QStringLiteral("cx_jbedat"));
     const TakingsViews views = addTakingsViews(p->grid(), CardKind::Handover, "ds_jbtj", "ds_jbtjxf", "ds_jbtjtol");
     p->onQuery([=, &ctx] {
         const TimeRange span = TimeRange::seconds(*from->dateTime(), *to->dateTime());
