@@ -155,6 +155,9 @@ DataGrid *QueryPage::addDetail(const QString &gridName, Qt::Orientation placemen
     m_split->setOrientation(placement);
     m_detail = new DataGrid(gridName, m_split);
     m_split->addWidget(m_detail);
+    // The list chosen from keeps the larger part.
+    m_split->setStretchFactor(0, 3);
+    m_split->setStretchFactor(1, 2);
     connect(m_grid, &DataGrid::currentRowChanged, this, &QueryPage::refreshDetail);
     connect(m_detail, &DataGrid::queryFailed, this, &QueryPage::failed);
     return m_detail;
