@@ -24,9 +24,7 @@ QueryPage::QueryPage(const QString &gridName, QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(6);
-    m_row = new QHBoxLayout;
-    m_row->setSpacing(8);
-    m_rows->addLayout(m_row);
+    nextRow();
     m_query = new QPushButton(QStringLiteral("开始查询"), this);
     m_query->setObjectName(QStringLiteral("btn_query"));
     m_query->setAutoDefault(false);
@@ -53,16 +51,17 @@ void QueryPage::addCondition(const QString &label, QWidget *field)
     if (!label.isEmpty()) {
         auto *l = new QLabel(label, this);
         l->setBuddy(field);
-        m_row->addWidget(l);
+        m_row->insertWidget(m_row->count() - 1, l);
     }
-    m_row->addWidget(field);
+    m_row->insertWidget(m_row->count() - 1, field);
 }
 
 void QueryPage::nextRow()
 {
-    m_row->addStretch(1);
+    // Each line keeps its fields together at its start.
     m_row = new QHBoxLayout;
     m_row->setSpacing(8);
+    m_row->addStretch(1);
     m_rows->addLayout(m_row);
 }
 
