@@ -3,6 +3,7 @@
 #include "WorkspaceTabs.h"
 #include "common/UiContext.h"
 
+#include <QHash>
 #include <QWidget>
 #include <array>
 
@@ -32,6 +33,9 @@ public:
     bool rightsApplied() const { return m_rightsApplied; }
 
     QAction *action(const QString &name) const;
+    // The command for a screen that handles it: a command still to be built says "“…”功能尚未开放"
+    // until its handler claims it.
+    QAction *claim(const QString &name);
     QTabWidget *tabs(int page) const { return m_tabs[page]; }
     int tabIndex(int page, const QString &caption) const;
     bool tabShown(int page, const QString &caption) const;
@@ -69,6 +73,7 @@ private:
     int m_currentPage = CounterPage;
     bool m_rightsApplied = false;
     MemberPasswordDialog *m_passwordDialog = nullptr;
+    QHash<QString, QMetaObject::Connection> m_notYetOpen;
     // Set once the reminder window has been opened: it opens at most once per run.
     bool m_autoRemindersShown = false;
     AutoReminderWindow *m_autoReminders = nullptr;
