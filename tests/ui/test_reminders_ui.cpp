@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,8 +296,17 @@ TEST(ReminderDialog, RefusedSavesKeepWhatWasTyped)
     EXPECT_EQ(f.prompter.texts().size(), 3);
 
     f.t.exec(QStringLiteral("drop trigger temp.full"));
-    EXPECT_TRUE(d.save());
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select txtim from sjtx")).toString(), QStringLiteral("2024-03-08"));
+    // A one-off date that is no date is refused where it was typed.
+    auto *date = ui::find<QLineEdit>(&d, QStringLiteral("cx_time"));
+    EXPECT_EQ(date->text(), QStringLiteral("2024-03-08"));
+    date->clear();
+    pressButton(&d, "btn_save");
+    EXPECT_EQ(f.prompter.last(), QStringLiteral("请录入正确的日期，例：1990-05-20"));
+    EXPECT_EQ(ui::focused(), date);
+    ui::type(QStringLiteral("2024.3.9"));
+    pressButton(&d, "btn_save");
+    EXPECT_EQ(f.prompter.texts().size(), 4);
+    EXPECT_EQ(f.t.scalar(QStringLiteral("select txtim from sjtx")).toString(), QStringLiteral("2024-03-09"));
     EXPECT_EQ(f.t.scalar(QStringLiteral("select vipname from sjtx")).toString(), QStringLiteral("张三"));
 }
 
@@ -379,10 +387,22 @@ TEST(AppointmentPage, BookChangeByDoubleClickAndDelete)
         pressButton(d, "btn_save");
         EXPECT_EQ(f.prompter.last(), QStringLiteral("预约日期不能为空!"));
         EXPECT_EQ(ui::focused(), ui::find(d, QStringLiteral("ed_docdat")));
-        ui::find<QDateEdit>(d, QStringLiteral("ed_docdat"))->setDate(today);
+        ui::type(QStringLiteral("2024-02-30"));
+        pressButton(d, "btn_save");
+        EXPECT_EQ(f.prompter.last(), QStringLiteral("请录入正确的日期，例：1990-05-20"));
+        EXPECT_EQ(ui::focused(), ui::find(d, QStringLiteral("ed_docdat")));
+        ui::find<QLineEdit>(d, QStringLiteral("ed_docdat"))->clear();
+        ui::type(today.toString(QStringLiteral("yyyyMMdd")));
+        ui::key(Qt::Key_Return);
+        EXPECT_EQ(ui::find<QLineEdit>(d, QStringLiteral("ed_docdat"))->text(), today.toString(Qt::ISODate));
         pressButton(d, "btn_save");
         EXPECT_EQ(f.prompter.last(), QStringLiteral("预约时间不能为空!"));
         EXPECT_EQ(ui::focused(), ui::find(d, QStringLiteral("ed_time")));
+        ui::type(QStringLiteral("25:00"));
+        pressButton(d, "btn_save");
+        EXPECT_EQ(f.prompter.last(), QStringLiteral("请录入正确的时间，例：14:30"));
+        EXPECT_EQ(ui::focused(), ui::find(d, QStringLiteral("ed_time")));
+        ui::find<QLineEdit>(d, QStringLiteral("ed_time"))->clear();
         ui::type(QStringLiteral("1430"));
         ui::key(Qt::Key_Return);
         EXPECT_EQ(ui::find<TimeBox>(d, QStringLiteral("ed_time"))->text(), QStringLiteral("14:30"));
@@ -395,8 +415,9 @@ TEST(AppointmentPage, BookChangeByDoubleClickAndDelete)
         ui::key(Qt::Key_Tab);
         EXPECT_EQ(ui::focused(), ui::find(d, QStringLiteral("btn_save")));
         ui::key(Qt::Key_Return);
-        EXPECT_EQ(f.prompter.texts().size(), 2);
+        EXPECT_EQ(f.prompter.texts().size(), 4);
         // Cleared for the next one, the customer kept.
+        EXPECT_TRUE(ui::find<QLineEdit>(d, QStringLiteral("ed_docdat"))->text().isEmpty());
         EXPECT_EQ(d->windowTitle(), QStringLiteral("预约管理"));
         EXPECT_TRUE(ui::find<TimeBox>(d, QStringLiteral("ed_time"))->text().isEmpty());
         EXPECT_TRUE(ui::find<QPlainTextEdit>(d, QStringLiteral("ed_yydsc"))->toPlainText().isEmpty());
@@ -634,3 +655,33 @@ TEST(AutoReminderWindow, NeverOpensWhenTheSettingIsZero)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(window.workspace()->autoReminderWindow(), nullptr);
 }
+
+struct TimeForm
+{
+    const char16_t *typed;
+    int hour;   // -1: no time
+    int minute;
+};
+
+void PrintTo(const TimeForm &c, std::ostream *os)
+{
+    *os << QString::fromUtf16(c.typed).toStdString();
+}
+
+class TimeForms : public ::testing::TestWithParam<TimeForm> {};
+
+TEST_P(TimeForms, AreReadAsAShopWritesThem)
+{
+    const TimeForm &c = GetParam();
+    const std::optional<QTime> t = TimeBox::parse(QString::fromUtf16(c.typed));
+    ASSERT_EQ(t.has_value(), c.hour >= 0);
+    if (t)
+        EXPECT_EQ(*t, QTime(c.hour, c.minute));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TimeForms,
+                         ::testing::Values(TimeForm{u"14:30", 14, 30}, TimeForm{u"1430", 14, 30}, TimeForm{u"930", 9, 30},
+                                           TimeForm{u"9.30", 9, 30}, TimeForm{u"9：30", 9, 30}, TimeForm{u"9", 9, 0},
+                                           TimeForm{u"09:05", 9, 5}, TimeForm{u"0", 0, 0}, TimeForm{u"23:59", 23, 59},
+                                           TimeForm{u"24:00", -1, 0}, TimeForm{u"12:60", -1, 0}, TimeForm{u"1:5", -1, 0},
+                                           TimeForm{u"", -1, 0}, TimeForm{u"12:30:00", -1, 0}));

@@ -40,6 +40,11 @@ std::optional<QTime> TimeBox::time() const
     return parse(text());
 }
 
+bool TimeBox::isAcceptable() const
+{
+    return text().trimmed().isEmpty() || time().has_value();
+}
+
 void TimeBox::setTime(const std::optional<QTime> &t)
 {
     setText(t && t->isValid() ? t->toString(QStringLiteral("HH:mm")) : QString());

@@ -17,8 +17,13 @@ public:
     // Nothing (or an invalid time) empties the box.
     void setTime(const std::optional<QTime> &t);
 
+    // Empty, or a time.
+    bool isAcceptable() const;
+
     // The forms above; nothing for anything else.
     static std::optional<QTime> parse(const QString &text);
+    // What a dialog says when the box holds something that is no time.
+    static QString refusal() { return QStringLiteral("请录入正确的时间，例：14:30"); }
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;

@@ -2,22 +2,15 @@
 
 #include "catalogue/CatalogueService.h"
 #include "common/Buttons.h"
+#include "common/DateBox.h"
 #include "common/LookupCombo.h"
 #include "common/TimeBox.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The earliest date of the box stands for "no date" and shows empty.
-const QDate NoDate(1900, 1, 1);
-
-}
 
 AppointmentDialog::AppointmentDialog(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -31,12 +24,8 @@ AppointmentDialog::AppointmentDialog(UiContext &ctx, QWidget *parent) : QDialog(
     form->setHorizontalSpacing(10);
     form->setVerticalSpacing(8);
 
-    m_date = new QDateEdit(this);
+    m_date = new DateBox(this);
     m_date->setObjectName(QStringLiteral("ed_docdat"));
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_date->setCalendarPopup(true);
-    m_date->setMinimumDate(NoDate);
-    m_date->setSpecialValueText(QStringLiteral(" "));
     form->addRow(QStringLiteral("预约日期"), m_date);
     m_time = new TimeBox(this);
     m_time->setObjectName(QStringLiteral("ed_time"));
@@ -63,16 +52,10 @@ AppointmentDialog::AppointmentDialog(UiContext &ctx, QWidget *parent) : QDialog(
     setMinimumWidth(460);
 }
 
-std::optional<QDate> AppointmentDialog::date() const
+void AppointmentDialog::refuse(QWidget *box, const QString &message)
 {
-    if (m_date->date() == NoDate)
-        return std::nullopt;
-    return m_date->date();
-}
-
-void AppointmentDialog::setDate(const std::optional<QDate> &d)
-{
-    m_date->setDate(d && d->isValid() ? *d : NoDate);
+    m_ctx.prompter.information(this, message);
+    box->setFocus();
 }
 
 void AppointmentDialog::loadStaff(const QString &keep)
@@ -96,7 +79,7 @@ void AppointmentDialog::prepareNew()
 {
     m_uid = 0;
     setWindowTitle(QStringLiteral("预约管理【新增】"));
-    setDate(std::nullopt);
+    m_date->clear();
     m_time->clear();
     loadStaff();
     m_customer->clear();
@@ -111,7 +94,7 @@ bool AppointmentDialog::prepareEdit(qlonglong uid)
         return false;
     m_uid = a->uid;
     setWindowTitle(QStringLiteral("预约管理【编辑】"));
-    setDate(a->date);
+    m_date->setDate(a->date.value_or(QDate()));
     m_time->setTime(a->time);
     loadStaff(a->staff);
     m_customer->setText(a->customer);
@@ -122,15 +105,24 @@ bool AppointmentDialog::prepareEdit(qlonglong uid)
 
 bool AppointmentDialog::save()
 {
+    if (!m_date->isAcceptable()) {
+        refuse(m_date, DateBox::refusal());
+        return false;
+    }
+    if (!m_time->isAcceptable()) {
+        refuse(m_time, TimeBox::refusal());
+        return false;
+    }
     Appointment a;
     a.uid = m_uid;
-    a.date = date();
+    a.date = m_date->date();
     a.time = m_time->time();
     a.staff = m_staff->value().toString();
     a.customer = m_customer->text();
     a.description = m_description->toPlainText();
     const AppointmentService::SaveResult out = AppointmentService(m_ctx.db).save(a);
     if (!out.result.ok) {
+        // What was typed stays.
         m_ctx.prompter.show(this, out.result);
         if (out.field == AppointmentService::Field::Date)
             m_date->setFocus();
@@ -141,7 +133,7 @@ bool AppointmentDialog::save()
     // The customer stays for a further booking of the same person.
     m_uid = 0;
     setWindowTitle(QStringLiteral("预约管理"));
-    setDate(std::nullopt);
+    m_date->clear();
     m_time->clear();
     m_staff->setValue(QVariant());
     m_description->clear();

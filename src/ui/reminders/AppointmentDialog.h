@@ -6,7 +6,7 @@
 #include <QDialog>
 
 class LookupCombo;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,12 +36,12 @@ private:
     // The staff as they are now; an appointment's own name stays choosable when its staff
     // member has been deleted since.
     void loadStaff(const QString &keep = {});
-    std::optional<QDate> date() const;
-    void setDate(const std::optional<QDate> &d);
+    // Shows the message and puts the focus into the box.
+    void refuse(QWidget *box, const QString &message);
 
     UiContext &m_ctx;
     qlonglong m_uid = 0;
-    QDateEdit *m_date;
+    DateBox *m_date;
     TimeBox *m_time;
     LookupCombo *m_staff;
     QLineEdit *m_customer;

@@ -1,12 +1,12 @@
 #include "ReminderDialog.h"
 
 #include "common/Buttons.h"
+#include "common/DateBox.h"
 #include "common/MemberBox.h"
 #include "data/DbTime.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -86,10 +86,9 @@ ReminderDialog::ReminderDialog(UiContext &ctx, QWidget *parent) : QDialog(parent
     when->setSpacing(6);
     m_dateLabel = new QLabel(QStringLiteral("提醒时间："), m_when);
     when->addWidget(m_dateLabel);
-    m_date = new QDateEdit(m_when);
+    m_date = new DateBox(m_when);
     m_date->setObjectName(QStringLiteral("cx_time"));
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_date->setCalendarPopup(true);
+    m_date->setFixedWidth(150);
     m_date->setDate(QDate::currentDate());
     when->addWidget(m_date);
     m_weekdayBox = new QWidget(m_when);
@@ -206,7 +205,7 @@ ReminderTime ReminderDialog::timeInputs() const
 {
     ReminderTime t;
     t.kind = kind();
-    t.date = m_date->date();
+    t.date = m_date->date().value_or(QDate());
     for (int d = 1; d <= 7; ++d)
         if (m_weekdays[d - 1]->isChecked())
             t.weekdays << d;
@@ -292,6 +291,11 @@ bool ReminderDialog::prepareEdit(qlonglong uid)
 
 bool ReminderDialog::save()
 {
+    if (kind() == ReminderKind::Once && !m_date->date() && !m_card->text().trimmed().isEmpty()) {
+        m_ctx.prompter.information(this, DateBox::refusal());
+        m_date->setFocus();
+        return false;
+    }
     Reminder r;
     r.uid = m_uid;
     r.vipNo = m_card->text();

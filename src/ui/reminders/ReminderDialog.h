@@ -9,7 +9,7 @@
 class MemberBox;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -57,7 +57,7 @@ private:
     QComboBox *m_kind;
     QGroupBox *m_when;
     QLabel *m_dateLabel;
-    QDateEdit *m_date;
+    DateBox *m_date;
     QWidget *m_weekdayBox;
     QVector<QCheckBox *> m_weekdays;
     QComboBox *m_month;
