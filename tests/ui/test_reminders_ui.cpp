@@ -357,6 +357,7 @@ TEST(ReminderPage, KeysAndDoubleClicksAreDeadWithoutTheirRights)
     f.loginWithRights({QStringLiteral("提醒管理"), QStringLiteral("预约管理")});
     f.t.exec(QStringLiteral("insert into basyy(docdat,time,yykh) values('%1','1899-12-30 10:00:00.000','王女士')")
                  .arg(DbTime::toText(QDate::currentDate())));
+    f.t.exec(QStringLiteral("insert into sjtx(vipno,vipname,txfs,txtim,txzt) values('1001','张三','每月提醒','8日','未联系')"));
     ReminderPage p(f);
     for (const char *b : {"btn_addtx", "btn_edittx", "btn_deletetx"})
         EXPECT_FALSE(ui::find<QPushButton>(p.reminders, QString::fromLatin1(b))->isEnabled()) << b;
@@ -367,6 +368,11 @@ TEST(ReminderPage, KeysAndDoubleClicksAreDeadWithoutTheirRights)
     EXPECT_FALSE(opensDialog([&] { doubleClickFirstRow(p.appointments->grid()); }));
     p.press(Qt::Key_F7);
     EXPECT_EQ(f.t.count(QStringLiteral("basyy")), 1);
+    pressButton(p.reminders, "btn_query");
+    ASSERT_EQ(p.reminders->grid()->rowCount(), 1);
+    EXPECT_FALSE(p.pressOpens(Qt::Key_F3));
+    p.press(Qt::Key_F4);
+    EXPECT_EQ(f.t.count(QStringLiteral("sjtx")), 1);
     EXPECT_TRUE(f.prompter.texts().isEmpty());
 }
 
