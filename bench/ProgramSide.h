@@ -29,6 +29,13 @@ public:
     void prepareSale(const BenchShop::Sale &sale);
     BenchShop::Result post(const BenchShop::Sale &sale);
     BenchShop::Result salesTotals(const QDateTime &from, const QDateTime &to);
+    // The reminder window's lists.
+    BenchShop::Result dueReminders(const QDate &day);
+    BenchShop::Result birthdays(const QDate &day, int ahead);
+    BenchShop::Result pendingOrders();
+    // The dormant members' first page, and every page as a grid scrolled to the end reads them.
+    BenchShop::Result dormantPage(const QDateTime &now, int days, int rows);
+    BenchShop::Result dormantAll(const QDateTime &now, int days);
     // A statistics list as its grid reads it: the first page (or every row, for what a grid is
     // handed whole), the fold of one field in a and the sums of up to three in b, c and d.
     BenchShop::Result firstPage(const PagedQuery &q, const char *fold, std::initializer_list<const char *> sums);

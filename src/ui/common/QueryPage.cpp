@@ -193,6 +193,16 @@ void QueryPage::runQuery()
         m_run();
 }
 
+void QueryPage::requery()
+{
+    const PagedQuery shown = m_grid->query();
+    const QString key = shown.isValid() ? shown.uniqueField() : QString();
+    const QVariant current = key.isEmpty() ? QVariant() : m_grid->currentValue(key);
+    runQuery();
+    if (const int row = current.isNull() ? -1 : m_grid->findRow(key, current); row >= 0)
+        m_grid->setCurrentRow(row);
+}
+
 void QueryPage::refreshDetail()
 {
     if (m_detail && m_follow)

@@ -61,6 +61,8 @@ public:
     void setPagedDetailQuery(std::function<PagedQuery(const DataGrid &master)> query);
 
     void runQuery();
+    // Runs the query again after a change, keeping the current row when the list still holds it.
+    void requery();
     void refreshDetail();
 
 signals:

@@ -4,9 +4,11 @@
 #include "catalogue/ProductSettingsTab.h"
 #include "catalogue/StaffTab.h"
 #include "checkout/CounterTab.h"
+#include "common/QueryPage.h"
 #include "members/CardSettingsTab.h"
 #include "members/MembersTab.h"
-#include "common/QueryPage.h"
+#include "reminders/AppointmentsTab.h"
+#include "reminders/RemindersTab.h"
 #include "reports/StatisticsTabs.h"
 #include "security/RightsTab.h"
 
@@ -57,6 +59,8 @@ QWidget *create(WorkspaceTabId id, UiContext &ctx, Workspace &workspace)
     case WorkspaceTabId::MultiLevelQuery: return new MultiLevelQueryTab;
     case WorkspaceTabId::MemberQuery: return new MemberQueryTab(ctx);
     case WorkspaceTabId::Counter: return new CounterTab(ctx, workspace);
+    case WorkspaceTabId::Reminders: return new RemindersTab(ctx, workspace);
+    case WorkspaceTabId::Appointments: return new AppointmentsTab(ctx, workspace);
     case WorkspaceTabId::Ranking: return StatisticsTabs::ranking(ctx);
     case WorkspaceTabId::MemberFlow: return StatisticsTabs::memberFlow(ctx);
     case WorkspaceTabId::WalkInFlow: return StatisticsTabs::walkInFlow(ctx);
