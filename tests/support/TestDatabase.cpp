@@ -1,7 +1,12 @@
 #include "TestDatabase.h"
 
 #include "data/Query.h"
+#include "data/Schema.h"
 #include "security/FirstStart.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <QDir>
 #include <QFile>
@@ -66,4 +71,23 @@ int TestDatabase::count(const QString &table, const QString &where)
     return scalar(QStringLiteral("select count(*) from ") + table
                   + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where))
         .toInt();
+}
+
+void makeFirstVersionFile(const QString &path, const QStringList &extra)
+{
+    const QString name = QStringLiteral("first-version");
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(path);
+        ASSERT_TRUE(raw.open());
+        QStringList statements = QStringList{QStringLiteral("BEGIN")} + Schema::firstVersionStatements();
+        statements << QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId)
+                   << QStringLiteral("PRAGMA user_version=1") << extra << QStringLiteral("COMMIT");
+        for (const QString &sql : statements) {
+            QSqlQuery q(raw);
+            ASSERT_TRUE(q.exec(sql)) << qPrintable(sql) << qPrintable(q.lastError().text());
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
