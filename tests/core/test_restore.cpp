@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestDatabase.h"
 #include "data/Query.h"
 #include "data/Schema.h"
@@ -200,11 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return inDir(d, "v1.mdb");
                   },
                   QString()}),
-    [](const auto &info) {
-        std::string n = info.param.name;
-        std::replace_if(n.begin(), n.end(), [](char c) { return !isalnum(uchar(c)); }, '_');
-        return n;
-    });
+    CaseName());
 
 TEST(Restore, BringsTheBackupBackAndKeepsTheReplacedDataAsTheNewestBackup)
 {
