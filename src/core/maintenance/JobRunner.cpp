@@ -45,14 +45,14 @@ quint64 JobRunner::start(Job job)
     };
     d->thread = std::thread([state = d, self, id, job = std::move(job), control] {
         const OpResult result = job(control);
-        // Posted before the runner counts as idle, so whoever waited for that finds it queued.
-        QMetaObject::invokeMethod(
-            self.data(), [self, id, result] { if (self) emit self->finished(id, result); }, Qt::QueuedConnection);
+        // Idle before the result is posted: whoever hears of the end can start the next job.
         {
             std::lock_guard lock(state->mutex);
             state->running = false;
         }
         state->idle.notify_all();
+        QMetaObject::invokeMethod(
+            self.data(), [self, id, result] { if (self) emit self->finished(id, result); }, Qt::QueuedConnection);
     });
     return id;
 }
@@ -72,6 +72,7 @@ void JobRunner::wait()
 {
     std::unique_lock lock(d->mutex);
     d->idle.wait(lock, [&] { return !d->running; });
+    // Joined, the job's result is posted by now.
     if (d->thread.joinable())
         d->thread.join();
 }

@@ -30,7 +30,7 @@ public:
     quint64 start(Job job);
     bool busy() const;
     void cancel();
-    // Blocks until no job runs (its signals still arrive through the event loop).
+    // Blocks until no job runs; its signals are posted by then and arrive through the event loop.
     void wait();
 
 signals:

@@ -4,6 +4,7 @@
 #include "catalogue/ProductSettingsTab.h"
 #include "catalogue/StaffTab.h"
 #include "checkout/CounterTab.h"
+#include "maintenance/ParametersTab.h"
 #include "members/CardSettingsTab.h"
 #include "members/MembersTab.h"
 #include "security/RightsTab.h"
@@ -55,6 +56,7 @@ QWidget *create(WorkspaceTabId id, UiContext &ctx, Workspace &workspace)
     case WorkspaceTabId::MultiLevelQuery: return new MultiLevelQueryTab;
     case WorkspaceTabId::MemberQuery: return new MemberQueryTab(ctx);
     case WorkspaceTabId::Counter: return new CounterTab(ctx, workspace);
+    case WorkspaceTabId::Parameters: return new ParametersTab(ctx);
     default: return nullptr;
     }
 }
