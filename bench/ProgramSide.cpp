@@ -73,7 +73,7 @@ Result ProgramSide::cartAdd(const BenchShop::CartLine &line)
     Cart cart(m_db);
     Result r;
     r.rows = cart.addLine(line.pluId, line.qty, line.rate, line.price);
-    r.a = cart.CartTotal().units();
+    r.a = cart.CartTotal().value().units();
     return r;
 }
 
@@ -88,7 +88,7 @@ void ProgramSide::prepareSale(const BenchShop::Sale &sale)
     cart.ClearTempTables();
     for (const BenchShop::CartLine &line : sale.lines)
         cart.addLine(line.pluId, line.qty, line.rate, line.price);
-    m_cartTotal = cart.CartTotal();
+    m_cartTotal = cart.CartTotal().value();
 }
 
 Result ProgramSide::post(const BenchShop::Sale &sale)

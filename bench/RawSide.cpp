@@ -187,12 +187,12 @@ Result RawSide::cartAdd(const BenchShop::CartLine &line)
     sqlite3_bind_double(add, 3, line.rate);
     sqlite3_bind_int64(add, 4, line.price.units());
     sqlite3_bind_int(add, 5, ++m_cartLines);
-    sqlite3_bind_int64(add, 6, line.price.times(line.rate).units());
+    sqlite3_bind_int64(add, 6, line.price.times(line.rate).value().units());
     step(add);
     const Statement lines = prepared("select absprc,qty from tmppos1");
     Money total;
     while (step(lines))
-        total += Money::fromUnits(sqlite3_column_int64(lines, 0)).times(sqlite3_column_double(lines, 1));
+        total += Money::fromUnits(sqlite3_column_int64(lines, 0)).times(sqlite3_column_double(lines, 1)).value();
     return {m_cartLines, total.units()};
 }
 
@@ -208,8 +208,8 @@ Result RawSide::post(const BenchShop::Sale &sale)
     long double points = 0;
     std::vector<Money> units, amounts;
     for (const BenchShop::CartLine &l : sale.lines) {
-        units.push_back(l.price.times(l.rate));
-        amounts.push_back(units.back().times(l.qty));
+        units.push_back(l.price.times(l.rate).value());
+        amounts.push_back(units.back().times(l.qty).value());
         total += amounts.back();
         if (l.pointsFactor != 0)
             points += static_cast<long double>(amounts.back().toDouble()) / l.pointsFactor;

@@ -1,6 +1,7 @@
 #include "common/AppInfo.h"
 #include "common/Prompter.h"
 #include "common/UiContext.h"
+#include "data/DataFolder.h"
 #include "data/DataModule.h"
 #include "data/Query.h"
 #include "security/FirstStart.h"
@@ -42,6 +43,23 @@ void loadChinese(QApplication &app)
     }
 }
 
+// One program per data folder: a second start on the same folder says so and ends. False when
+// this run must end.
+bool lockDataFolder(DataFolderLock &lock, Prompter &prompter)
+{
+    switch (lock.lock()) {
+    case DataFolderLock::Outcome::Locked:
+        return true;
+    case DataFolderLock::Outcome::InUse:
+        prompter.information(nullptr, DataFolderLock::inUseMessage());
+        return false;
+    case DataFolderLock::Outcome::Failed:
+        prompter.information(nullptr, Sql::reason(lock.error()));
+        return false;
+    }
+    return false;
+}
+
 }
 
 int main(int argc, char *argv[])
@@ -54,7 +72,7 @@ int main(int argc, char *argv[])
     args.setApplicationDescription(appTitle());
     args.addHelpOption();
     const QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
-                                           QStringLiteral("数据文件夹（默认为程序所在文件夹）"), QStringLiteral("DIR"));
+                                           QStringLiteral("数据文件夹（默认为 ~/vippos-data）"), QStringLiteral("DIR"));
     args.addOption(dataDirOption);
     const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("在新的数据文件夹 DIR 中创建演示店铺并打开"),
                                         QStringLiteral("DIR"));
@@ -64,11 +82,14 @@ int main(int argc, char *argv[])
     MessageBoxPrompter prompter;
     const QString dataDir = args.isSet(demoOption)      ? args.value(demoOption)
                             : args.isSet(dataDirOption) ? args.value(dataDirOption)
-                                                        : QCoreApplication::applicationDirPath();
+                                                        : DataFolder::defaultPath();
     if (!QDir().mkpath(dataDir)) {
         prompter.information(nullptr, Sql::reason(QStringLiteral("无法创建数据文件夹 ") + dataDir));
         return 1;
     }
+    DataFolderLock folderLock(dataDir);
+    if (!lockDataFolder(folderLock, prompter))
+        return 1;
 
     // The keys behave the same in every window from the login on.
     KeyboardFilter keys;

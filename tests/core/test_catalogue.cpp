@@ -127,21 +127,22 @@ TEST(Catalogue, CategoryDeletionIsRefusedWhileAProductNamesIt)
     CatalogueService s(t.db());
     t.exec(QStringLiteral("insert into b03(dptno,dptname) values('02','饮料'),('02','饮料旧'),('03','零食')"));
     const qlonglong cola = addProduct(t, QStringLiteral("P1"), QStringLiteral("饮料"));
+    const QVariant drinks = t.scalar(QStringLiteral("select dptid from b03 where dptname='饮料'"));
 
-    const OpResult refused = s.deleteCategory(QStringLiteral("02"), QStringLiteral("饮料"));
+    const OpResult refused = s.deleteCategory(drinks, QStringLiteral("02"), QStringLiteral("饮料"));
     EXPECT_FALSE(refused.ok);
     EXPECT_TRUE(refused.notice);
     EXPECT_EQ(refused.message, QStringLiteral("你要删除的类别已存在有效商品，删除失败"));
     EXPECT_EQ(t.count(QStringLiteral("b03")), 4);
 
     t.exec(QStringLiteral("delete from b05 where pluid=%1").arg(cola));
-    const OpResult done = s.deleteCategory(QStringLiteral("02"), QStringLiteral("饮料"));
+    const OpResult done = s.deleteCategory(drinks, QStringLiteral("02"), QStringLiteral("饮料"));
     EXPECT_TRUE(done.ok);
     EXPECT_FALSE(done.notice);
     EXPECT_EQ(done.message, QStringLiteral("类别编码为【02】删除成功！"));
-    // Every category under the code goes; the others stay.
-    EXPECT_EQ(t.count(QStringLiteral("b03"), QStringLiteral("dptno='02'")), 0);
-    EXPECT_EQ(t.count(QStringLiteral("b03")), 2);
+    // Only the row that was checked goes, not another one sharing its code.
+    EXPECT_EQ(t.count(QStringLiteral("b03"), QStringLiteral("dptname='饮料'")), 0);
+    EXPECT_EQ(t.count(QStringLiteral("b03")), 3);
 }
 
 struct ProductRefCase
@@ -197,10 +198,10 @@ TEST(Catalogue, ExchangeGoodsAndStaffAreDeletedWhateverRefersToThem)
     const int staff = t.scalar(QStringLiteral("select uid from b07")).toInt();
     t.exec(QStringLiteral("insert into postc(uid,pluid,sno,tcpsn) values('202401010001',1,1,%1)").arg(staff));
 
-    const OpResult g = s.deleteExchangeGoods(QStringLiteral("D1"));
+    const OpResult g = s.deleteExchangeGoods(goods, QStringLiteral("D1"));
     EXPECT_TRUE(g.ok);
     EXPECT_EQ(g.message, QStringLiteral("兑换商品编码为【D1】删除成功！"));
-    const OpResult p = s.deleteStaff(QStringLiteral("S1"));
+    const OpResult p = s.deleteStaff(staff, QStringLiteral("S1"));
     EXPECT_TRUE(p.ok);
     EXPECT_EQ(p.message, QStringLiteral("员工编码为【S1】删除成功！"));
     EXPECT_EQ(t.count(QStringLiteral("b04")), 0);

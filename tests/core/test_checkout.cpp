@@ -4,11 +4,14 @@
 #include "checkout/SalePosting.h"
 #include "checkout/SaleReceipt.h"
 #include "data/AppSettings.h"
+#include "data/Gbk.h"
 #include "data/Query.h"
 #include "data/TradeNo.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -129,7 +132,7 @@ TEST(Cart, PriceChangeKeepsTheRateAndTotalsAreExact)
     RecordSet lines = cart.RefreshCart();
     EXPECT_EQ(Money::fromStored(lines.value(0, QStringLiteral("ABSPRC"))).toString(4), QStringLiteral("16.9915"));
     EXPECT_EQ(Money::fromStored(lines.value(0, QStringLiteral("ABSAMT"))).toString(4), QStringLiteral("50.9745"));
-    EXPECT_EQ(cart.CartTotal().toString(4), QStringLiteral("70.9645"));
+    EXPECT_EQ(cart.CartTotal()->toString(4), QStringLiteral("70.9645"));
 
     ASSERT_TRUE(cart.changePrice(a, 2, Money::fromYuan(15)).ok);
     lines = cart.RefreshCart();
@@ -141,7 +144,7 @@ TEST(Cart, PriceChangeKeepsTheRateAndTotalsAreExact)
     ASSERT_TRUE(cart.changeRate(a, 1, 0.5).ok);
     lines = cart.RefreshCart();
     EXPECT_EQ(Money::fromStored(lines.value(0, QStringLiteral("ABSPRC"))).toString(4), QStringLiteral("9.9950"));
-    EXPECT_EQ(cart.CartTotal().toString(4), QStringLiteral("44.9850"));
+    EXPECT_EQ(cart.CartTotal()->toString(4), QStringLiteral("44.9850"));
 }
 
 TEST(Cart, QuickSearchByCodeNameOrInitials)
@@ -267,7 +270,7 @@ TEST(SalePosting, PointsAreTruncatedOnTheSaleTotal)
         int n = 0;
         for (const auto &[price, factor] : c.lines)
             add(f.t, f.cart, addProduct(f.t, QString::number(++n), QStringLiteral("饮料"), price, 0, factor));
-        const auto out = f.posting().post(f.header(vip), Payment::byCreditCard(f.cart.CartTotal()));
+        const auto out = f.posting().post(f.header(vip), Payment::byCreditCard(*f.cart.CartTotal()));
         ASSERT_TRUE(out.result.ok);
         EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select hyjf from basvip")).toDouble(), c.points);
     }
@@ -329,4 +332,63 @@ TEST(SaleReceipt, BodyByteForByte)
     const QByteArray walkIn = SaleReceipt::body({}, {}, cart.RefreshCart(), {});
     EXPECT_TRUE(walkIn.startsWith("\xC9\xCC\xC6\xB7\xB1\xE0\xC2\xEB"));   // 商品编码
     EXPECT_FALSE(walkIn.contains("8001"));
+}
+
+// The five fields of a line stay in their columns on the paper whatever the code holds: a
+// Chinese character takes two printer columns.
+TEST(SaleReceipt, FieldsAreAlignedByPrinterColumns)
+{
+    struct C { const char16_t *code; int blanks; };
+    const C cases[] = {{u"A1", 6}, {u"洗A1", 4}, {u"洗剪吹发", 0}, {u"洗剪吹发水", 0}};
+    for (const C &c : cases) {
+        const QString code = QString::fromUtf16(c.code);
+        SCOPED_TRACE(code.toStdString());
+        const RecordSet line({QStringLiteral("PLUNO"), QStringLiteral("PLUNAME"), QStringLiteral("QTY"), QStringLiteral("SLPRC"),
+                              QStringLiteral("DZL"), QStringLiteral("ABSAMT")},
+                             {{code, QStringLiteral("洗发水"), 2.0, Money::fromYuan(30).toStored(), 0.8,
+                               Money::fromYuan(48).toStored()}});
+        const QByteArray body = SaleReceipt::body({}, {}, line, {});
+        const QByteArray fields = QByteArray(c.blanks, ' ') + Gbk::encode(code) + "   2    30 0.8      48\r\n";
+        EXPECT_TRUE(body.contains("\n" + fields)) << body.toStdString();
+    }
+}
+
+// A line or a change that would take the cart's amounts beyond what a Money holds is refused and
+// leaves the cart as it was; nothing ever posts a wrapped-round total.
+TEST(Cart, AmountsThatWouldOverflowAreRefusedAndChangeNothing)
+{
+    TestDatabase t;
+    Cart cart(t.db());
+    const qlonglong dear = addProduct(t, QStringLiteral("D1"), QStringLiteral("饰品"), "999999999999");
+    const qlonglong plain = addProduct(t, QStringLiteral("P1"), QStringLiteral("饰品"), "10");
+    struct C { const char *name; std::function<OpResult()> change; };
+    ASSERT_EQ(add(t, cart, plain, 2), 1);
+    const C cases[] = {
+        {"price 999999999999 on 99999 pieces",
+         [&] {
+             OpResult r;
+             EXPECT_EQ(cart.addLine(dear, 99999, 1, *Money::parse(QStringLiteral("999999999999")), &r), 0);
+             return r;
+         }},
+        {"a rate that multiplies past the range", [&] { return cart.changeRate(plain, 1, 1e18); }},
+        {"a unit price whose line amount does not fit",
+         [&] { return cart.changePrice(plain, 1, Money::fromUnits(std::numeric_limits<qint64>::max() / 2 + 1)); }},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OpResult r = c.change();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, Money::tooLargeMessage());
+        EXPECT_EQ(cart.lineCount(), 1);
+        EXPECT_EQ(cart.CartTotal(), Money::fromYuan(20));
+    }
+    // Lines that fit one by one but not together: the one that tips the sum over is refused.
+    const Money half = Money::fromUnits(std::numeric_limits<qint64>::max() / 2);
+    OpResult r;
+    EXPECT_EQ(cart.addLine(dear, 1, 1, half, &r), 2);
+    EXPECT_EQ(cart.addLine(dear, 1, 1, half, &r), 0);
+    EXPECT_EQ(r.message, Money::tooLargeMessage());
+    EXPECT_EQ(cart.lineCount(), 2);
+    ASSERT_TRUE(cart.CartTotal().has_value());
+    EXPECT_EQ(*cart.CartTotal(), *half.plus(Money::fromYuan(20)));
 }

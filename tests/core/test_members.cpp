@@ -41,14 +41,18 @@ TEST(Grades, InUseNamesCannotBeDeletedOthersGoWithoutAQuestion)
     EXPECT_FALSE(g.gradeInUse(QStringLiteral("金卡")));
     EXPECT_TRUE(g.schemeInUse(QStringLiteral("普通")));
 
-    const OpResult used = g.deleteGrade(QStringLiteral("01"), QStringLiteral("普通会员"));
+    const auto id = [&t](const char *table, const char *code) {
+        return t.scalar(QStringLiteral("select uid from %1 where %2").arg(QString::fromLatin1(table), QString::fromUtf8(code)));
+    };
+    const OpResult used = g.deleteGrade(id("b01", "djno='01'"), QStringLiteral("01"), QStringLiteral("普通会员"));
     EXPECT_FALSE(used.ok);
     EXPECT_EQ(used.message, QStringLiteral("你要删除的会员等级已经存在有效的会员，不允许删除"));
-    const OpResult usedScheme = g.deleteScheme(QStringLiteral("01"), QStringLiteral("普通"));
+    const OpResult usedScheme = g.deleteScheme(id("b02", "yhno='01'"), QStringLiteral("01"), QStringLiteral("普通"));
     EXPECT_EQ(usedScheme.message, QStringLiteral("你要删除的会员优惠方式已经存在有效的会员，不允许删除"));
 
-    EXPECT_EQ(g.deleteGrade(QStringLiteral("02"), QStringLiteral("金卡")).message, QStringLiteral("会员等级编码为【02】删除成功！"));
-    EXPECT_EQ(g.deleteScheme(QStringLiteral("02"), QStringLiteral("充一送一")).message,
+    EXPECT_EQ(g.deleteGrade(id("b01", "djno='02'"), QStringLiteral("02"), QStringLiteral("金卡")).message,
+              QStringLiteral("会员等级编码为【02】删除成功！"));
+    EXPECT_EQ(g.deleteScheme(id("b02", "yhno='02'"), QStringLiteral("02"), QStringLiteral("充一送一")).message,
               QStringLiteral("会员卡优惠方式编码为【02】删除成功！"));
     EXPECT_EQ(g.grades().rowCount(), 1);
     EXPECT_EQ(g.schemes().rowCount(), 1);
@@ -102,6 +106,23 @@ TEST(Members, SchemeRatioZeroOrEmptyIsRefusedAndNothingIsWritten)
     }
     EXPECT_EQ(t.count(QStringLiteral("basvip")), 0);
     EXPECT_EQ(t.count(QStringLiteral("basvipadup")), 0);
+}
+
+TEST(Members, ADepositThatWouldOverflowIsRefusedAndNothingIsWritten)
+{
+    TestDatabase t;
+    MemberService s(t.db());
+    t.exec(QStringLiteral("insert into b02(yhno,yhname,yhzl,ckbl) values('09','巨额','存款优惠',999999999999)"));
+    Record m = newMember(s, QStringLiteral("W1"), QStringLiteral("巨额"));
+    const OpResult r = s.registerMember(m, Money::fromYuan(100000), {}, QStringLiteral("a"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, Money::tooLargeMessage());
+    EXPECT_EQ(t.count(QStringLiteral("basvip")), 0);
+    EXPECT_EQ(t.count(QStringLiteral("basvipadup")), 0);
+    // The same ratio on a small deposit fits and is taken as it is.
+    Record small = newMember(s, QStringLiteral("W2"), QStringLiteral("巨额"));
+    ASSERT_TRUE(s.registerMember(small, Money::fromUnits(1), {}, QStringLiteral("a")).ok);
+    EXPECT_EQ(t.scalar(QStringLiteral("select knamt from basvip where vipno='W2'")).toLongLong(), 999999999999LL);
 }
 
 TEST(Members, AFailingDepositRowLeavesNoMemberBehind)

@@ -1,6 +1,8 @@
 #include "data/Money.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 struct ParseCase
 {
@@ -43,10 +45,44 @@ TEST(Money, ThousandTopUpsOfATenthMakeExactlyOneHundred)
 
 TEST(Money, RateMultiplicationRoundsHalfAwayFromZeroOnce)
 {
-    EXPECT_EQ(Money::parse(QStringLiteral("1.2345"))->times(0.7).units(), 8642);   // 8641.5
-    EXPECT_EQ(Money::parse(QStringLiteral("-1.2345"))->times(0.7).units(), -8642);
+    EXPECT_EQ(Money::parse(QStringLiteral("1.2345"))->times(0.7)->units(), 8642);   // 8641.5
+    EXPECT_EQ(Money::parse(QStringLiteral("-1.2345"))->times(0.7)->units(), -8642);
     EXPECT_EQ(Money::fromYuan(100).times(1.5), Money::fromYuan(150));
-    EXPECT_EQ(Money::parse(QStringLiteral("19.99"))->times(0.85).units(), 169915);
+    EXPECT_EQ(Money::parse(QStringLiteral("19.99"))->times(0.85)->units(), 169915);
+}
+
+// Checked arithmetic at the ends of the range: a result that does not fit is nothing, never a
+// wrapped-round value.
+TEST(Money, ArithmeticThatWouldOverflowGivesNothing)
+{
+    const qint64 top = std::numeric_limits<qint64>::max();
+    const qint64 bottom = std::numeric_limits<qint64>::min();
+    const Money max = Money::fromUnits(top);
+    const Money min = Money::fromUnits(bottom);
+    const Money one = Money::fromUnits(1);
+    struct C { const char *name; std::optional<Money> result; std::optional<Money> expected; };
+    const C cases[] = {
+        {"max + 1", max.plus(one), std::nullopt},
+        {"max - 1 + 1", Money::fromUnits(top - 1).plus(one), max},
+        {"min - 1", min.minus(one), std::nullopt},
+        {"min + 1 - 1", Money::fromUnits(bottom + 1).minus(one), min},
+        {"0 - min", Money().minus(min), std::nullopt},
+        {"-1 + min", (-one).plus(min.plus(one).value()), min},
+        {"deposit 100000 at ratio 999999999999", Money::fromYuan(100000).times(999999999999.0), std::nullopt},
+        {"price 999999999999 on 99999 pieces", Money::fromYuan(999999999999).times(99999), std::nullopt},
+        {"negative overflow", Money::fromYuan(-999999999999).times(99999), std::nullopt},
+        {"largest box amount on the largest quantity", Money::fromUnits(999999999999).times(99999),
+         Money::fromUnits(99998999999900001)},
+        {"not a number", Money::fromYuan(1).times(std::nan("")), std::nullopt},
+        {"infinite", Money::fromYuan(1).times(HUGE_VAL), std::nullopt},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.result, c.expected);
+    }
+    // A double far out of range is held at the end of the range, not converted at random.
+    EXPECT_EQ(Money::fromDouble(1e300), max);
+    EXPECT_EQ(Money::fromDouble(-1e300).units(), bottom);
 }
 
 TEST(Money, TextForms)

@@ -358,7 +358,7 @@ TEST(Flushes, TheCartWritesNothingAndASaleCommitsOnce)
     h.memberShown = true;
     h.balanceShown = Money::fromYuan(100);
     const auto out = SalePosting(t.db(), settings, t.path(QStringLiteral("Default.ini")))
-                         .post(h, Payment::byStoredValue(cart.CartTotal()));
+                         .post(h, Payment::byStoredValue(cart.CartTotal().value()));
     ASSERT_TRUE(out.result.ok) << qPrintable(out.result.message);
     EXPECT_EQ(t.db().commitCount(), before + 1);
 }

@@ -1,6 +1,7 @@
 #include "checkout/Payment.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -117,6 +118,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredValueRule,
                                            StoredValueCase{"60", "卡内余额不足,请使用联合消费"},
                                            StoredValueCase{"0", "卡内余额不足,请使用其他消费"},
                                            StoredValueCase{"-5", "卡内余额不足,请使用联合消费"}));
+
+TEST(Payment, AmountsThatWouldOverflowAreRefused)
+{
+    const Money huge = Money::fromUnits(std::numeric_limits<qint64>::max() - 10);
+    const OpResult sum = Payment::checkCombined({Money(), huge, huge, Money()}, Money(), m("100"));
+    EXPECT_FALSE(sum.ok);
+    EXPECT_EQ(sum.message, Money::tooLargeMessage());
+    // A voucher worth far more than a negative amount due: the gain would not fit.
+    const OpResult gain = Payment::checkTendered(huge, Money::fromUnits(-100));
+    EXPECT_FALSE(gain.ok);
+    EXPECT_EQ(gain.message, Money::tooLargeMessage());
+}
 
 TEST(Payment, TenderedMustCoverTheAmountDue)
 {

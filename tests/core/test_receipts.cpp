@@ -172,25 +172,67 @@ TEST(Receipt, CopiesZeroPrintsNothingAndPrintingOffKeepsTheFile)
     EXPECT_FALSE(kept.contains("first"));
 }
 
+TEST(Receipt, AMissingDeviceIsToldWithTheFixAndTheFileStays)
+{
+    PrinterSetup p;
+    p.settings.lpt2 = QStringLiteral("/dev/usb/vippos-no-such-printer");
+    p.settings.printerPort = 1;
+    EXPECT_TRUE(p.printer().printerMissing());
+    const OpResult r = p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "x\n", When);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("未找到打印机设备 /dev/usb/vippos-no-such-printer，可在 Default.ini 的 [PRINT] 中设置 LPT2 "
+                                        "或关闭打印（是否启用小票打印=0）"));
+    EXPECT_TRUE(QFile::exists(p.receipt("cz.txt")));
+    EXPECT_FALSE(QFile::exists(p.settings.lpt2));   // a device is never made
+
+    // Printing off, or no copies: nothing is missing.
+    p.settings.receiptCopies = 0;
+    EXPECT_FALSE(p.printer().printerMissing());
+    p.settings.receiptCopies = 1;
+    p.settings.receiptsEnabled = 0;
+    EXPECT_FALSE(p.printer().printerMissing());
+    // A device that is there is not missing, whatever it does.
+    p.settings.receiptsEnabled = 1;
+    p.settings.lpt2 = QStringLiteral("/dev/null");
+    EXPECT_FALSE(p.printer().printerMissing());
+    EXPECT_TRUE(p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "x\n", When).ok);
+}
+
+TEST(Receipt, AReceiptFileThatIsNotThereYetIsCreated)
+{
+    PrinterSetup p;
+    p.settings.lpt1 = QDir(p.dir.path()).filePath(QStringLiteral("receipts.txt"));
+    EXPECT_FALSE(p.printer().printerMissing());
+    ASSERT_TRUE(p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "one\n", When).ok);
+    ASSERT_TRUE(p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "two\n", When).ok);
+    const QByteArray got = readAll(p.settings.lpt1);
+    EXPECT_TRUE(got.contains("one\r\n"));
+    EXPECT_LT(got.indexOf("one\r\n"), got.indexOf("two\r\n"));   // appended, as a printer takes them
+}
+
 TEST(Receipt, AnUnusablePortIsAnErrorAndTheFileStays)
 {
     PrinterSetup p;
-    p.settings.lpt1 = QDir(p.dir.path()).filePath(QStringLiteral("no-such-printer"));
-    const OpResult r = p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "x\n", When);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.startsWith(QStringLiteral("错误原因：打印机端口"))) << r.message.toStdString();
-    EXPECT_TRUE(QFile::exists(p.receipt("cz.txt")));
-    EXPECT_FALSE(QFile::exists(p.settings.lpt1));   // nothing was created in its place
-
-    p.settings.printerPort = 5;
-    EXPECT_FALSE(p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "x\n", When).ok);
-
-    // A pipe nobody reads: refused at once instead of hanging the counter.
+    struct C { const char *name; QString port; const char16_t *why; };
     const QString fifo = QDir(p.dir.path()).filePath(QStringLiteral("fifo"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    p.settings.printerPort = 0;
-    p.settings.lpt1 = fifo;
-    EXPECT_FALSE(p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "x\n", When).ok);
+    const C cases[] = {
+        {"a folder", p.dir.path(), u"这是一个文件夹，不是打印设备"},
+        // A pipe nobody reads: refused at once instead of hanging the counter.
+        {"a pipe nobody reads", fifo, u"打印机未连接或未开机"},
+        {"a folder that is not there", QDir(p.dir.path()).filePath(QStringLiteral("none/lp0")), u"设备不存在，请检查打印机是否已连接"},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.name);
+        p.settings.lpt1 = c.port;
+        const OpResult r = p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "x\n", When);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, QStringLiteral("打印机端口 %1 无法使用：%2").arg(c.port, QString::fromUtf16(c.why)));
+        EXPECT_TRUE(QFile::exists(p.receipt("cz.txt")));
+    }
+    p.settings.printerPort = 5;
+    EXPECT_EQ(p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "x\n", When).message,
+              QStringLiteral("未设置打印机端口"));
 }
 
 TEST(Receipt, PortCopyReEndsEveryLine)

@@ -96,10 +96,11 @@ TEST_P(RestoreCheck, RefusesWhatIsNotAWholeBackupOfOurs)
 
     const OpResult checked = DatabaseRestore::check(chosen, s.t.databasePath());
     EXPECT_EQ(checked.ok, c.message.isEmpty());
-    if (c.message.endsWith(u'…'))
+    if (c.message.endsWith(u'…')) {
         EXPECT_TRUE(checked.message.startsWith(c.message.chopped(1))) << qPrintable(checked.message);
-    else
+    } else {
         EXPECT_EQ(checked.message, c.message);
+    }
 
     // A refused file changes nothing: the live data, the chosen file, the backup folder.
     const QStringList backupsBefore = QDir(s.folder).entryList(QDir::Files);
@@ -112,8 +113,9 @@ TEST_P(RestoreCheck, RefusesWhatIsNotAWholeBackupOfOurs)
     }
     EXPECT_EQ(readFile(chosen), before);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("-shm")).isEmpty());
-    if (!c.message.isEmpty())
+    if (!c.message.isEmpty()) {
         EXPECT_EQ(saleIds(s.t.db()), liveBefore);
+    }
 }
 
 namespace {
@@ -259,10 +261,11 @@ TEST(Restore, AFailureAtAnyStepLeavesTheLiveDataWhole)
         const BackupService::Restored r = service.restore(
             s.backup, [&](int p) { cancel = c.cancelAt > -2 && p >= c.cancelAt; }, &cancel);
         EXPECT_FALSE(r.result.ok);
-        if (c.blockFolder)
+        if (c.blockFolder) {
             EXPECT_TRUE(r.result.message.startsWith(QStringLiteral("错误原因：无法创建备份文件夹"))) << qPrintable(r.result.message);
-        else
+        } else {
             EXPECT_EQ(r.result.message, c.message);
+        }
         EXPECT_EQ(saleIds(s.t.db()), before);
         EXPECT_EQ(s.t.count(QStringLiteral("basvip")), 400);
         Query check(s.t.db(), QStringLiteral("PRAGMA quick_check"));

@@ -158,6 +158,20 @@ TEST(DatabaseOpen, RefusesFilesThatAreNotOursAndLeavesThemUntouched)
     }
 }
 
+TEST(DatabaseOpen, UpgradeGivesProductsWithoutACategoryAnEmptyOne)
+{
+    TestDatabase t;
+    t.exec(QStringLiteral("insert into b05(pluno,dptname,kcqty) values('N1',null,5),('S1','服务类',0),('G1','',3)"));
+    t.exec(QStringLiteral("PRAGMA user_version=2"));
+    Database reopened;
+    QString error;
+    ASSERT_TRUE(reopened.open(t.databasePath(), &error)) << qPrintable(error);
+    EXPECT_EQ(t.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
+    EXPECT_EQ(t.count(QStringLiteral("b05"), QStringLiteral("dptname is null")), 0);
+    EXPECT_EQ(t.scalar(QStringLiteral("select dptname from b05 where pluno='N1'")).toString(), QString());
+    EXPECT_EQ(t.scalar(QStringLiteral("select dptname from b05 where pluno='S1'")).toString(), QStringLiteral("服务类"));
+}
+
 TEST(DatabaseOpen, CreateNeverOverwritesAndCleansUpAfterAFailure)
 {
     TestDatabase t;

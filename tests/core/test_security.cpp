@@ -42,11 +42,14 @@ TEST(Security, UserDeletion)
     const int g = adminGroup(t);
     t.exec(QStringLiteral("insert into s00202(userno,username,optid) values('Administrator','另一个',%1)").arg(g));
 
-    const OpResult refused = s.deleteUser(QStringLiteral("administrator"));
+    const auto id = [&t](const char *no) {
+        return t.scalar(QStringLiteral("select userid from s00202 where userno='%1' collate binary").arg(QString::fromLatin1(no)));
+    };
+    const OpResult refused = s.deleteUser(id("administrator"), QStringLiteral("administrator"));
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, QStringLiteral("该系统用户，不允许删除"));
 
-    const OpResult other = s.deleteUser(QStringLiteral("Administrator"));
+    const OpResult other = s.deleteUser(id("Administrator"), QStringLiteral("Administrator"));
     EXPECT_TRUE(other.ok);
     EXPECT_EQ(other.message, QStringLiteral("系统用户编码为【Administrator】删除成功！"));
     // Only that user went; the system user is still there.

@@ -1,11 +1,14 @@
 #include "TestDatabase.h"
 #include "data/AppSettings.h"
 #include "data/IniFile.h"
+#include "data/TradeNo.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 struct IntCase
 {
@@ -139,4 +142,69 @@ TEST(IniFile, ValuesWithBlanksAtTheEndsOrTheirOwnQuotesReadBackAsWritten)
         EXPECT_EQ(back.value(QStringLiteral("PRINT"), QStringLiteral("k%1").arg(i)), values[i]) << i;
     EXPECT_TRUE(ini.toText().contains(QStringLiteral("k3=plain\n")));
     EXPECT_TRUE(ini.toText().contains(QStringLiteral("k2=a \"b\" c\n")));
+}
+
+// A settings file that exists but cannot be read is never rewritten from nothing: that would
+// wipe every setting of the shop.
+struct UnreadableCase
+{
+    const char *name;
+    bool directory;   // else a file without read permission
+};
+
+void PrintTo(const UnreadableCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class UnreadableSettings : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableSettings, AreLeftUntouchedByTheCounterAndBySaving)
+{
+    const UnreadableCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Default.ini"));
+    const QByteArray content = QStringLiteral("[PRINT]\n小票标题一=本店\n[POS]\n交易序号=41\n").toUtf8();
+    if (c.directory) {
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Default.ini")));
+    } else {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "root reads a file whatever its permissions say";
+        writeFile(path, content);
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    }
+    QString error;
+    EXPECT_FALSE(TradeNo::AdvanceTradeNo(path, QStringLiteral("202612120041"), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法读取设置文件"))) << qPrintable(error);
+    AppSettings changed;
+    changed.title1 = QStringLiteral("别的店");
+    error.clear();
+    EXPECT_FALSE(changed.save(path, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法读取设置文件"))) << qPrintable(error);
+
+    if (c.directory) {
+        EXPECT_TRUE(QFileInfo(path).isDir());
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        EXPECT_EQ(readFile(path), content);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Default.ini")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableSettings,
+                         ::testing::Values(UnreadableCase{"a folder in its place", true},
+                                           UnreadableCase{"no read permission", false}));
+
+TEST(Settings, AValueInDoubleQuotesIsReadWithoutThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Default.ini"));
+    writeFile(path, QStringLiteral("[PRINT]\n小票标题一=\"欢迎光临\"\n小票票尾一=\"  谢谢  \"\nLPT1=\"/tmp/receipts.txt\"\n"
+                                   "小票标题二=\"\n[POS]\n交易序号=\"12\"\n").toUtf8());
+    const AppSettings s = AppSettings::load(path);
+    EXPECT_EQ(s.title1, QStringLiteral("欢迎光临"));
+    EXPECT_EQ(s.footer1, QStringLiteral("  谢谢  "));
+    EXPECT_EQ(s.lpt1, QStringLiteral("/tmp/receipts.txt"));
+    EXPECT_EQ(s.title2, QStringLiteral("\""));   // a lone quote is no pair
+    EXPECT_EQ(TradeCounter::read(path), 12);
 }

@@ -61,3 +61,11 @@ QStringList ScriptedPrompter::texts() const
         out << s.text;
     return out;
 }
+
+void ScriptedPrompter::expectAllUsed()
+{
+    EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " scripted answer(s) to questions never asked";
+    EXPECT_TRUE(m_inputs.empty()) << m_inputs.size() << " scripted input(s) never asked for";
+    m_answers.clear();
+    m_inputs.clear();
+}

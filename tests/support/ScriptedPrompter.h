@@ -36,6 +36,8 @@ public:
     QStringList texts() const;
     QString last() const { return m_shown.empty() ? QString() : m_shown.back().text; }
     void clear() { m_shown.clear(); }
+    // Fails the test for every scripted answer no question or input box took.
+    void expectAllUsed();
 
 private:
     std::vector<Shown> m_shown;

@@ -3,7 +3,10 @@
 #include "data/Query.h"
 #include "shell/KeyboardFilter.h"
 
+#include <QDialog>
+#include <QFile>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 #include <QElapsedTimer>
 #include <QThread>
@@ -13,14 +16,28 @@ UiFixture::UiFixture()
     : ctx{t.db(), settings, t.dir(), session, prompter}, keys(new KeyboardFilter)
 {
     qApp->installEventFilter(keys);
+    settings.lpt1 = t.path(QStringLiteral("LPT1.prn"));
+    settings.lpt2 = t.path(QStringLiteral("LPT2.prn"));
+    settings.lpt3 = t.path(QStringLiteral("LPT3.prn"));
+    for (const QString &port : {settings.lpt1, settings.lpt2, settings.lpt3}) {
+        QFile file(port);
+        file.open(QIODevice::WriteOnly);
+    }
 }
 
 UiFixture::~UiFixture()
 {
+    ui::endPendingModals();
+    prompter.expectAllUsed();
     qApp->removeEventFilter(keys);
     delete keys;
     for (QWidget *w : QApplication::topLevelWidgets())
         w->close();
+}
+
+QByteArray UiFixture::printed() const
+{
+    return ui::readFile(printerFile());
 }
 
 void UiFixture::loginAsAdmin()
@@ -89,21 +106,74 @@ void type(const QString &text)
     }
 }
 
-void onModal(std::function<void(QWidget *)> fn)
+namespace {
+
+// The onModal watchers still waiting for their dialog.
+QList<QTimer *> &pendingModals()
+{
+    static QList<QTimer *> timers;
+    return timers;
+}
+
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void onModal(std::function<void(QWidget *)> fn, int milliseconds)
 {
     QWidget *before = QApplication::activeModalWidget();
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, before, fn] {
+    pendingModals().append(timer);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, before, fn, waited, milliseconds] {
         QWidget *m = QApplication::activeModalWidget();
-        if (!m || m == before)
+        if (!m || m == before) {
+            if (waited->elapsed() > milliseconds) {
+                pendingModals().removeOne(timer);
+                timer->stop();
+                timer->deleteLater();
+                ADD_FAILURE() << "no dialog opened within " << milliseconds << " ms";
+            }
             return;
+        }
+        pendingModals().removeOne(timer);
         timer->stop();
         timer->deleteLater();
         activate(m);
-        fn(m);
+        try {
+            fn(m);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "while driving " << m->objectName().toStdString() << ": " << e.what();
+        }
+        // A dialog the script left open would keep exec() waiting for ever.
+        QPointer<QWidget> dialog(m);
+        QTimer::singleShot(milliseconds, [dialog] {
+            if (dialog && dialog->isVisible() && QApplication::activeModalWidget() == dialog) {
+                ADD_FAILURE() << "dialog " << dialog->objectName().toStdString() << " stayed open";
+                if (auto *d = qobject_cast<QDialog *>(dialog.data()))
+                    d->reject();
+                else
+                    dialog->close();
+            }
+        });
     });
     timer->start();
+}
+
+void endPendingModals()
+{
+    for (QTimer *timer : std::as_const(pendingModals())) {
+        ADD_FAILURE() << "a dialog the test waited for never opened";
+        timer->stop();
+        timer->deleteLater();
+    }
+    pendingModals().clear();
 }
 
 bool waitUntil(const std::function<bool()> &condition, int milliseconds)

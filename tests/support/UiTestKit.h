@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <functional>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 class KeyboardFilter;
@@ -28,6 +29,11 @@ public:
     UiContext ctx;
     KeyboardFilter *keys;
 
+    // The file the receipt printer writes to (every port points into the test's folder, so no
+    // test can print to a real device), and what it holds.
+    QString printerFile() const { return settings.lpt1; }
+    QByteArray printed() const;
+
     // Logs in as the system administrator (all rights).
     void loginAsAdmin();
     // A group holding the given rights and a user of it, logged in.
@@ -36,14 +42,26 @@ public:
 
 namespace ui {
 
+// Thrown by find() when a widget is missing: the test fails there instead of crashing later on a
+// null pointer (GoogleTest reports an exception in a test body as a failure).
+struct Missing : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
 // The descendant with that objectName; fails the test when there is none.
 template <class T = QWidget>
 T *find(const QObject *root, const QString &name)
 {
-    T *w = root->findChild<T *>(name);
-    EXPECT_NE(w, nullptr) << "no widget named " << name.toStdString();
+    T *w = root ? root->findChild<T *>(name) : nullptr;
+    if (!w) {
+        ADD_FAILURE() << "no widget named " << name.toStdString();
+        throw Missing("no widget named " + name.toStdString());
+    }
     return w;
 }
+
+QByteArray readFile(const QString &path);
 
 // Shows a window and makes it the active one, so that keys reach its focus.
 void activate(QWidget *window);
@@ -51,8 +69,12 @@ QWidget *focused();
 // A key to whatever has the focus, as the keyboard would send it.
 void key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 void type(const QString &text);
-// Runs `fn` on the next modal dialog once it is open (for code that calls exec()).
-void onModal(std::function<void(QWidget *)> fn);
+// Runs `fn` on the next modal dialog once it is open (for code that calls exec()). The test
+// fails when no dialog opens within the time, or when the dialog is still open that long after
+// `fn` returned (it is then closed, so the test ends instead of hanging).
+void onModal(std::function<void(QWidget *)> fn, int milliseconds = 10000);
+// Stops every onModal still waiting; each one that never saw its dialog fails the test.
+void endPendingModals();
 void settle();
 // Processes events until the condition holds; false when it did not within the time.
 bool waitUntil(const std::function<bool()> &condition, int milliseconds = 10000);

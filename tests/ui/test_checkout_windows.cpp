@@ -1,5 +1,7 @@
 #include "UiTestKit.h"
+#include "checkout/Cart.h"
 #include "checkout/CommissionDialog.h"
+#include "checkout/PriceChangeDialog.h"
 #include "checkout/PaymentDialogs.h"
 #include "common/DataGrid.h"
 #include "common/NumberEdit.h"
@@ -7,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 namespace {
@@ -259,3 +262,69 @@ TEST(CommissionDialog, PercentLineReopenedListsItsSharesAndDeletesOne)
     ui::key(Qt::Key_F4);
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
+
+// An emptied box of the price change is refused, never read as 0; erasing locks the other box
+// as typing does.
+struct EmptiedBoxCase
+{
+    const char *name;
+    bool priceBox;
+    std::vector<int> erase;   // keys after the box got the focus with the cursor at the end
+    const char16_t *refusal;
+    const char *retype;
+    qint64 unitPrice;         // what the retyped value makes of the line's unit price
+};
+
+void PrintTo(const EmptiedBoxCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PriceChangeEmptied : public ::testing::TestWithParam<EmptiedBoxCase> {};
+
+TEST_P(PriceChangeEmptied, IsRefusedAndTheLineKeepsItsPrice)
+{
+    const EmptiedBoxCase &c = GetParam();
+    UiFixture f;
+    f.t.exec(QStringLiteral("insert into b05(pluno,pluname,slprc) values('G01','洗发水',125000)"));
+    Cart cart(f.t.db());
+    const qlonglong pluid = f.t.scalar(QStringLiteral("select pluid from b05")).toLongLong();
+    ASSERT_EQ(cart.addLine(pluid, 2, 0.8, m("12.5")), 1);
+    PriceChangeDialog::Line line{pluid, 1, QStringLiteral("G01"), QStringLiteral("洗发水"), 0.8, m("10")};
+    PriceChangeDialog d(f.ctx, cart, line);
+    ui::activate(&d);
+    NumberEdit *box = c.priceBox ? d.priceBox() : d.rateBox();
+    NumberEdit *other = c.priceBox ? d.rateBox() : d.priceBox();
+    box->setFocus();
+    box->end(false);
+    for (int k : c.erase)
+        ui::key(k);
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_FALSE(other->isEnabled());
+
+    ui::find<QPushButton>(&d, QStringLiteral("btn_ok"))->click();
+    EXPECT_EQ(f.prompter.texts(), QStringList{QString::fromUtf16(c.refusal)});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(ui::focused(), box);
+    EXPECT_EQ(f.t.scalar(QStringLiteral("select absprc from tmppos1")).toLongLong(), 100000);
+    EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select dzl from tmppos1")).toDouble(), 0.8);
+
+    ui::type(QString::fromLatin1(c.retype));
+    ui::find<QPushButton>(&d, QStringLiteral("btn_ok"))->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(f.t.scalar(QStringLiteral("select absprc from tmppos1")).toLongLong(), c.unitPrice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, PriceChangeEmptied,
+    ::testing::Values(
+        EmptiedBoxCase{"rate by backspace", false, {Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace},
+                       u"请录入新折扣率", "0.5", 62500},
+        EmptiedBoxCase{"rate by delete", false, {Qt::Key_Home, Qt::Key_Delete, Qt::Key_Delete, Qt::Key_Delete, Qt::Key_Delete},
+                       u"请录入新折扣率", "1", 125000},
+        EmptiedBoxCase{"price by backspace", true,
+                       {Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace},
+                       u"请录入新折后价", "8", 80000},
+        EmptiedBoxCase{"price by delete", true,
+                       {Qt::Key_Home, Qt::Key_Delete, Qt::Key_Delete, Qt::Key_Delete, Qt::Key_Delete, Qt::Key_Delete},
+                       u"请录入新折后价", "12", 120000}));

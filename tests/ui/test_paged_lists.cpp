@@ -8,6 +8,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Workspace.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QHeaderView>
@@ -220,4 +221,27 @@ TEST(MemberBox, OffersAPageOfMatchesAndTakesTheOneChosenByKeys)
     ui::type(QStringLiteral("x"));
     EXPECT_EQ(box->memberId(), 0);
     Q_UNUSED(other);
+}
+
+// The grid's model keeps Qt's model rules through reading on, sorting, re-reading and filtering.
+TEST(PagedGrid, TheModelKeepsTheRulesOfItsKind)
+{
+    UiFixture f;
+    addMembers(f);
+    DataGrid grid(QStringLiteral("cg_test"));
+    grid.setColumns({GridColumn::text(QStringLiteral("会员卡号"), QStringLiteral("VIPNO")).count(),
+                     GridColumn::money(QStringLiteral("余额"), QStringLiteral("KNAMT")).sum(),
+                     GridColumn::integer(QString(), QStringLiteral("VIPID")).hide()});
+    QAbstractItemModelTester tester(grid.view()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    MemberFilter all;
+    all.lost = MemberFilter::Flag::All;
+    grid.setQuery(f.t.db(), MemberService::listQuery(all), f.ctx.background());
+    grid.view()->model()->fetchMore({});
+    grid.view()->model()->sort(1, Qt::DescendingOrder);
+    grid.refresh();
+    grid.setRecordSet(MemberService::listQuery(all).page(f.t.db(), std::nullopt, 30));
+    grid.setRowFilter([](const RecordSet &rs, int r) { return rs.value(r, QStringLiteral("KNAMT")).toLongLong() > 0; });
+    grid.view()->model()->sort(1, Qt::AscendingOrder);
+    EXPECT_EQ(grid.rowCount(), 23);
+    EXPECT_EQ(grid.footerText(QStringLiteral("KNAMT")), QStringLiteral("450.00"));
 }

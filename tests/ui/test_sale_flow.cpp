@@ -1,7 +1,10 @@
 #include "UiTestKit.h"
+#include "catalogue/ProductDialog.h"
+#include "catalogue/ProductSettingsTab.h"
 #include "checkout/CounterTab.h"
 #include "checkout/SaleDialog.h"
 #include "common/DataGrid.h"
+#include "common/LookupCombo.h"
 #include "common/NumberEdit.h"
 #include "data/TradeNo.h"
 #include "shell/KeyboardFilter.h"
@@ -101,6 +104,8 @@ TEST(SaleFlow, MemberSaleByKeysFromTheCounterToTheReceipt)
         EXPECT_EQ(sale->cartGrid()->cellText(0, QStringLiteral("DZL")), QStringLiteral("0.80"));
         EXPECT_EQ(sale->cartGrid()->cellText(1, QStringLiteral("DZL")), QStringLiteral("0.95"));
         EXPECT_EQ(ui::find<NumberEdit>(d, QStringLiteral("ed_total"))->text(), QStringLiteral("35.875"));
+        EXPECT_EQ(ui::find<QLabel>(d, QStringLiteral("lbl_qty"))->text(), QStringLiteral("2"));
+        EXPECT_EQ(ui::find<QLabel>(d, QStringLiteral("lbl_amount"))->text(), QStringLiteral("35.88"));
         ui::key(Qt::Key_F4);   // 储值卡消费: 100 covers it
         paid = !d->isVisible();
         if (!paid)
@@ -140,12 +145,7 @@ TEST(SaleFlow, WalkInPaysCashAndGetsChange)
         addByCode(d, QStringLiteral("G01"));
         // A walk-in pays the full price: rate 1.
         EXPECT_EQ(static_cast<SaleDialog *>(d)->cartGrid()->cellText(0, QStringLiteral("DZL")), QStringLiteral("1.00"));
-        // Stored value is refused: a walk-in has no balance.
-        ui::key(Qt::Key_F4);
-        EXPECT_EQ(f.prompter.last(), QStringLiteral("卡内余额不足,请使用其他消费"));
-        auto *first = ui::find<QRadioButton>(d, QStringLiteral("rb_way0"));
-        first->setFocus();
-        ui::key(Qt::Key_Right);   // 现金消费
+        // A walk-in has no card: the sale opens on cash.
         EXPECT_TRUE(ui::find<QRadioButton>(d, QStringLiteral("rb_way1"))->isChecked());
         ui::onModal([&](QWidget *cash) {
             EXPECT_EQ(cash->objectName(), QStringLiteral("frm_fk1"));
@@ -161,6 +161,7 @@ TEST(SaleFlow, WalkInPaysCashAndGetsChange)
     window.workspace()->setFocus();
     ui::key(Qt::Key_F5);
     ASSERT_TRUE(paid);
+    EXPECT_TRUE(f.prompter.texts().isEmpty()) << f.prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(f.t.scalar(QStringLiteral("select vipid from posbf")).toInt(), -1);
     EXPECT_EQ(f.t.scalar(QStringLiteral("select xjamt from posbf")).toLongLong(), 125000);
     EXPECT_EQ(f.t.scalar(QStringLiteral("select zlamt from posbf")).toLongLong(), 75000);
@@ -280,6 +281,57 @@ TEST(SaleFlow, MemberKeptAfterTheSaleShowsTheNewBalanceAndTheSaleOnTop)
     ASSERT_EQ(counter->salesGrid()->rowCount(), 1);
     EXPECT_EQ(counter->salesGrid()->cellText(0, QStringLiteral("VIPAMT")), QStringLiteral("11.88"));
     EXPECT_EQ(counter->linesGrid()->cellText(0, QStringLiteral("PLUNO")), QStringLiteral("G01"));
+}
+
+TEST(SaleFlow, StockShownOnTheProductTabFollowsTheSaleEvenWithoutACategory)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    Shop shop(f);
+    {
+        // A product saved with the empty category entry.
+        ProductDialog d(f.ctx);
+        d.prepareNew();
+        ui::activate(&d);
+        EXPECT_TRUE(d.categoryBox()->currentText().isEmpty());
+        ui::type(QStringLiteral("N01"));
+        ui::key(Qt::Key_Return);
+        ui::type(QStringLiteral("无类别"));
+        ui::find<QLineEdit>(&d, QStringLiteral("cx_slprc"))->setText(QStringLiteral("10"));
+        ui::find<QLineEdit>(&d, QStringLiteral("cx_kcqty"))->setText(QStringLiteral("5"));
+        ASSERT_TRUE(d.save());
+    }
+    EXPECT_EQ(f.t.count(QStringLiteral("b05"), QStringLiteral("pluno='N01' and dptname=''")), 1);
+    ProductSettingsTab tab(f.ctx);
+    ASSERT_TRUE(tab.productGrid()->setCurrentRow(tab.productGrid()->findRow(QStringLiteral("PLUNO"), QStringLiteral("N01"))));
+    EXPECT_EQ(tab.productGrid()->currentValue(QStringLiteral("KCQTY")).toDouble(), 5.0);
+
+    SaleDialog sale(f.ctx);
+    sale.startSale(CounterMember());
+    ui::activate(&sale);
+    addByCode(&sale, QStringLiteral("N01"));
+    addByCode(&sale, QStringLiteral("G01"));
+    ui::onModal([](QWidget *cash) {
+        ui::type(QStringLiteral("50"));
+        ui::key(Qt::Key_Return);
+        ui::key(Qt::Key_Space);
+    });
+    ui::key(Qt::Key_F4);
+    ASSERT_EQ(f.t.count(QStringLiteral("posbf")), 1) << f.prompter.texts().join(u'|').toStdString();
+
+    EXPECT_EQ(f.t.scalar(QStringLiteral("select kcqty from b05 where pluno='N01'")).toDouble(), 4.0);
+    // The tab shows the stock the sale left, without a restart, and the stock dialog reads it.
+    EXPECT_EQ(tab.productGrid()->currentValue(QStringLiteral("KCQTY")).toDouble(), 4.0);
+    EXPECT_EQ(tab.productGrid()->cellText(tab.productGrid()->findRow(QStringLiteral("PLUNO"), QStringLiteral("G01")),
+                                          QStringLiteral("KCQTY")),
+              QStringLiteral("19"));
+    bool shown = false;
+    ui::onModal([&](QWidget *m) {
+        shown = ui::find<QLineEdit>(m, QStringLiteral("cx_kcqty"))->text() == u"4";
+        static_cast<QDialog *>(m)->reject();
+    });
+    tab.stockInOut();
+    EXPECT_TRUE(shown);
 }
 
 TEST(SaleFlow, AMemberStoppedDuringTheSaleIsNotKeptOnTheCounter)

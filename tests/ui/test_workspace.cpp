@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -202,4 +203,41 @@ TEST(Workspace, GridMenusCarryTheStoredTemplates)
             EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
         }
     }
+}
+
+// The commands whose screens are still to come answer with the caption of their button, as the
+// tabs still to come do; a key never does nothing without a word.
+TEST(Workspace, CommandsStillToComeSaySo)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    f.t.exec(QStringLiteral("insert into basvip(vipno,vipname,hydj,yhfs) values('8001','李四','普通会员','普通')"));
+    MainWindow window(f.ctx, f.keys);
+    ui::activate(&window);
+    // A member on the counter makes its F6 to F8 usable.
+    auto *search = ui::find<QLineEdit>(window.workspace(), QStringLiteral("cx_salvipno"));
+    search->setFocus();
+    ui::type(QStringLiteral("8001"));
+    ui::key(Qt::Key_Return);
+    struct C { int page; int key; const char16_t *caption; };
+    const C cases[] = {
+        {0, Qt::Key_F6, u"计次消费"}, {0, Qt::Key_F7, u"积分兑商品"}, {0, Qt::Key_F8, u"取单"},
+        {1, Qt::Key_F5, u"会员续费"}, {1, Qt::Key_F6, u"计次续费"}, {1, Qt::Key_F7, u"会员换卡"}, {1, Qt::Key_F8, u"会员转账"},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.caption).toStdString());
+        window.toolButton(c.page)->click();
+        f.prompter.clear();
+        window.workspace()->setFocus();
+        ui::key(c.key);
+        EXPECT_EQ(f.prompter.texts(), QStringList{QStringLiteral("“%1”功能尚未开放").arg(QString::fromUtf16(c.caption))});
+    }
+    // A screen that handles a command claims it, and the notice is gone.
+    bool handled = false;
+    QObject::connect(window.workspace()->claim(QStringLiteral("XFVIP")), &QAction::triggered, [&handled] { handled = true; });
+    f.prompter.clear();
+    window.workspace()->setFocus();
+    ui::key(Qt::Key_F5);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(f.prompter.texts().isEmpty());
 }

@@ -61,59 +61,30 @@ RecordStore CatalogueService::staffStore() const
     return RecordStore(m_db, QStringLiteral("B07"), QStringLiteral("PSNNO"));
 }
 
-OpResult CatalogueService::deleteCategory(const QString &code, const QString &name)
+OpResult CatalogueService::deleteCategory(const QVariant &id, const QString &code, const QString &name)
 {
-    return deleteUnlessUsed({u"select 1 from B05 WHERE DPTNAME=:A"}, name,
-                            QStringLiteral("你要删除的类别已存在有效商品，删除失败"),
-                            QStringLiteral("delete from b03 where dptno=:A"), code, QStringLiteral("类别"));
+    return categoryStore().deleteRecord(id, code, QStringLiteral("类别"),
+                                        {{QStringLiteral("select 1 from B05 WHERE DPTNAME=:A"), name,
+                                          OpResult::refusal(QStringLiteral("你要删除的类别已存在有效商品，删除失败"))}});
 }
 
 OpResult CatalogueService::deleteProduct(const QVariant &productId, const QString &code)
 {
     // Members' count balances, then sale lines: either keeps the product.
-    return deleteUnlessUsed({u"select 1 from basvipjc WHERE pluid=:A", u"select 1 from posdt WHERE pluid=:A"},
-                            productId, QStringLiteral("你要删除的商品已存在记次项目，删除失败"),
-                            QStringLiteral("delete from b05 where pluno=:A"), code, QStringLiteral("商品"));
+    const OpResult refusal = OpResult::refusal(QStringLiteral("你要删除的商品已存在记次项目，删除失败"));
+    return productStore().deleteRecord(productId, code, QStringLiteral("商品"),
+                                       {{QStringLiteral("select 1 from basvipjc WHERE pluid=:A"), productId, refusal},
+                                        {QStringLiteral("select 1 from posdt WHERE pluid=:A"), productId, refusal}});
 }
 
-OpResult CatalogueService::deleteUnlessUsed(std::initializer_list<const char16_t *> uses, const QVariant &key,
-                                            const QString &refusal, const QString &deleteSql, const QString &code,
-                                            const QString &kind)
+OpResult CatalogueService::deleteExchangeGoods(const QVariant &id, const QString &code)
 {
-    // The checks and the deletion in one transaction, so no reference can slip in between.
-    Transaction tx(m_db);
-    if (!tx.isActive())
-        return OpResult::deletion(kind, code, false);
-    for (const char16_t *sql : uses) {
-        Query used(m_db, QString::fromUtf16(sql));
-        used.bind(QStringLiteral(":A"), key);
-        if (used.execFirst())
-            return OpResult::refusal(refusal);
-        if (used.failed())
-            return OpResult::deletion(kind, code, false);
-    }
-    const OpResult r = deleteByCode(deleteSql, code, kind);
-    if (r.ok && !tx.commit())
-        return OpResult::deletion(kind, code, false);
-    return r;
+    return exchangeGoodsStore().deleteRecord(id, code, QStringLiteral("兑换商品"));
 }
 
-OpResult CatalogueService::deleteExchangeGoods(const QString &code)
+OpResult CatalogueService::deleteStaff(const QVariant &id, const QString &code)
 {
-    return deleteByCode(QStringLiteral("delete from b04 where pluno=:A"), code, QStringLiteral("兑换商品"));
-}
-
-OpResult CatalogueService::deleteStaff(const QString &code)
-{
-    return deleteByCode(QStringLiteral("delete from b07 where PSNno=:A"), code, QStringLiteral("员工"));
-}
-
-OpResult CatalogueService::deleteByCode(const QString &sql, const QString &code, const QString &kind)
-{
-    Query q(m_db, sql);
-    q.bind(QStringLiteral(":A"), code);
-    const bool ok = q.exec();
-    return OpResult::deletion(kind, code, ok);
+    return staffStore().deleteRecord(id, code, QStringLiteral("员工"));
 }
 
 OpResult CatalogueService::checkStockable(const QString &categoryName)

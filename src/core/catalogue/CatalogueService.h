@@ -46,24 +46,19 @@ public:
     RecordStore exchangeGoodsStore() const;   // B04 keyed by PLUNO
     RecordStore staffStore() const;           // B07 keyed by PSNNO
 
-    // Refused while a product names the category; otherwise every category with the code goes.
-    OpResult deleteCategory(const QString &code, const QString &name);
+    // Each deletes the one row with that id; the code is what the message names.
+    // Refused while a product names the category.
+    OpResult deleteCategory(const QVariant &id, const QString &code, const QString &name);
     // Refused while a count balance or a sale line refers to the product.
     OpResult deleteProduct(const QVariant &productId, const QString &code);
     // Exchange goods and staff are deleted whatever refers to them.
-    OpResult deleteExchangeGoods(const QString &code);
-    OpResult deleteStaff(const QString &code);
+    OpResult deleteExchangeGoods(const QVariant &id, const QString &code);
+    OpResult deleteStaff(const QVariant &id, const QString &code);
 
     // Writes the movement row and changes the product's stock together. Stock out negates the
     // quantity and the amount; there is no check of the sign or of the stock left.
     OpResult bookStock(const StockBooking &booking, const QString &operatorName);
 
 private:
-    // Deletes by code unless one of the statements finds a row that uses `key`.
-    OpResult deleteUnlessUsed(std::initializer_list<const char16_t *> uses, const QVariant &key,
-                              const QString &refusal, const QString &deleteSql, const QString &code,
-                              const QString &kind);
-    OpResult deleteByCode(const QString &sql, const QString &code, const QString &kind);
-
     Database &m_db;
 };

@@ -27,12 +27,13 @@ RecordSet cartLines(Database &db, bool priceFromRate)
     QVector<QVector<QVariant>> rows;
     for (int r = 0; r < rs.rowCount(); ++r) {
         QVector<QVariant> row = rs.row(r);
+        // Amounts were checked when each line went in; nothing here can exceed the range.
         Money unit = Money::fromStored(row[price]);
         if (priceFromRate) {
-            unit = Money::fromStored(row[retail]).times(row[rate].toDouble());
+            unit = Money::fromStored(row[retail]).times(row[rate].toDouble()).value_or(Money());
             row[price] = unit.toStored();
         }
-        row << unit.times(row[qty].toDouble()).toStored();
+        row << Cart::lineAmount(unit, row[qty].toDouble()).value_or(Money()).toStored();
         rows << row;
     }
     return RecordSet(columns, rows);
@@ -74,20 +75,22 @@ RecordSet Cart::RefreshPicked() const
     return cartLines(m_db, true);
 }
 
-Money Cart::lineAmount(Money unitPrice, double qty)
+std::optional<Money> Cart::lineAmount(Money unitPrice, double qty)
 {
     return unitPrice.times(qty);
 }
 
-Money Cart::CartTotal() const
+std::optional<Money> Cart::CartTotal() const
 {
     // Each line's amount is rounded to a unit of money, then the units are added exactly. Only
     // lines whose product exists count, as in the cart the screen shows.
     Query q(m_db, QStringLiteral("select a.absprc,a.qty from tmppos1 a,b05 b where a.pluid=b.pluid"));
-    Money total;
+    std::optional<Money> total = Money();
     if (q.exec())
-        while (q.next())
-            total += lineAmount(Money::fromStored(q.value(0)), q.value(1).toDouble());
+        while (total && q.next()) {
+            const std::optional<Money> amount = lineAmount(Money::fromStored(q.value(0)), q.value(1).toDouble());
+            total = amount ? total->plus(*amount) : std::nullopt;
+        }
     return total;
 }
 
@@ -108,8 +111,28 @@ RecordSet Cart::searchProducts(const QString &text) const
     return q.fetch();
 }
 
-int Cart::addLine(qlonglong pluid, double qty, double rate, Money retailPrice)
+OpResult Cart::keepIfAmountsFit(Transaction &tx)
 {
+    if (!CartTotal())
+        return OpResult::failure(Money::tooLargeMessage());
+    if (!tx.commit())
+        return OpResult::failure(Sql::reason(tx.error()));
+    return OpResult::success();
+}
+
+int Cart::addLine(qlonglong pluid, double qty, double rate, Money retailPrice, OpResult *refusal)
+{
+    const auto refuse = [refusal](const OpResult &r) {
+        if (refusal)
+            *refusal = r;
+        return 0;
+    };
+    const std::optional<Money> price = retailPrice.times(rate);
+    if (!price)
+        return refuse(OpResult::failure(Money::tooLargeMessage()));
+    Transaction tx(m_db);
+    if (!tx.isActive())
+        return refuse(OpResult::failure(Sql::reason(tx.error())));
     const int sno = lineCount() + 1;
     Query q(m_db, QStringLiteral("Insert into tmppos1(PLUID,QTY,DZL,SLPRC,SNO,ABSPRC)VALUES(:A,:B,:C,:D,:E,:F)"));
     q.bind(QStringLiteral(":A"), pluid)
@@ -117,8 +140,11 @@ int Cart::addLine(qlonglong pluid, double qty, double rate, Money retailPrice)
         .bind(QStringLiteral(":C"), rate)
         .bind(QStringLiteral(":D"), retailPrice)
         .bind(QStringLiteral(":E"), sno)
-        .bind(QStringLiteral(":F"), retailPrice.times(rate));
-    return q.exec() ? sno : 0;
+        .bind(QStringLiteral(":F"), *price);
+    if (!q.exec())
+        return refuse(OpResult::failure(Sql::reason(q.error())));
+    const OpResult kept = keepIfAmountsFit(tx);
+    return kept.ok ? sno : refuse(kept);
 }
 
 OpResult Cart::deleteLine(int sno)
@@ -145,15 +171,27 @@ OpResult Cart::changeRate(qlonglong pluid, int sno, double rate)
     line.bind(QStringLiteral(":A"), pluid).bind(QStringLiteral(":B"), sno);
     if (!line.execFirst())
         return OpResult::failure(Sql::reason(line.failed() ? line.error() : QStringLiteral("该商品行已不存在")));
-    const Money price = Money::fromStored(line.value(0)).times(rate);
+    const std::optional<Money> price = Money::fromStored(line.value(0)).times(rate);
+    if (!price)
+        return OpResult::failure(Money::tooLargeMessage());
+    Transaction tx(m_db);
+    if (!tx.isActive())
+        return OpResult::failure(Sql::reason(tx.error()));
     Query q(m_db, QStringLiteral("update tmppos1 set dzl=:A,absprc=:B where pluid=:C and sno=:D"));
-    q.bind(QStringLiteral(":A"), rate).bind(QStringLiteral(":B"), price).bind(QStringLiteral(":C"), pluid).bind(QStringLiteral(":D"), sno);
-    return q.exec() ? OpResult::success() : OpResult::failure(Sql::reason(q.error()));
+    q.bind(QStringLiteral(":A"), rate).bind(QStringLiteral(":B"), *price).bind(QStringLiteral(":C"), pluid).bind(QStringLiteral(":D"), sno);
+    if (!q.exec())
+        return OpResult::failure(Sql::reason(q.error()));
+    return keepIfAmountsFit(tx);
 }
 
 OpResult Cart::changePrice(qlonglong pluid, int sno, Money price)
 {
+    Transaction tx(m_db);
+    if (!tx.isActive())
+        return OpResult::failure(Sql::reason(tx.error()));
     Query q(m_db, QStringLiteral("update tmppos1 set absprc=:A where pluid=:B and sno=:C"));
     q.bind(QStringLiteral(":A"), price).bind(QStringLiteral(":B"), pluid).bind(QStringLiteral(":C"), sno);
-    return q.exec() ? OpResult::success() : OpResult::failure(Sql::reason(q.error()));
+    if (!q.exec())
+        return OpResult::failure(Sql::reason(q.error()));
+    return keepIfAmountsFit(tx);
 }

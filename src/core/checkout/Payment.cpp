@@ -27,6 +27,14 @@ PayWay chosen(PayWay radio, bool combinedTicked)
 
 }
 
+std::optional<Money> PaySplit::sum() const
+{
+    std::optional<Money> total = storedValue;
+    for (Money part : {cash, creditCard, voucher})
+        total = total ? total->plus(part) : std::nullopt;
+    return total;
+}
+
 CombinedOpening CombinedOpening::forSale(Money balance, Money total)
 {
     CombinedOpening o;
@@ -62,7 +70,10 @@ OpResult Payment::checkCombined(const PaySplit &split, Money balance, Money tota
     // A card in debt cannot take part, but must not block the other ways either.
     if (split.storedValue > Money() && split.storedValue > balance)
         return OpResult::failure(QStringLiteral("储值卡消费金额不能大于卡余额"));
-    if (split.sum() != total)
+    const std::optional<Money> sum = split.sum();
+    if (!sum)
+        return OpResult::failure(Money::tooLargeMessage());
+    if (*sum != total)
         return OpResult::failure(QStringLiteral("付款金额与消费额不符"));
     return OpResult::success();
 }
@@ -71,6 +82,9 @@ OpResult Payment::checkTendered(Money tendered, Money due)
 {
     if (tendered < due)
         return OpResult::failure(QStringLiteral("付款金额不能小于消费额"));
+    // The change (or a voucher's gain) is what is left over.
+    if (!tendered.minus(due))
+        return OpResult::failure(Money::tooLargeMessage());
     return OpResult::success();
 }
 
@@ -120,7 +134,7 @@ Payment Payment::combined(const PaySplit &split)
     p.storedValue = split.storedValue;
     p.creditCard = split.creditCard;
     p.voucher = split.voucher;
-    p.tendered = split.sum();
+    p.tendered = split.sum().value_or(Money());
     return p;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 // How a sale is paid. The radio group of the sale dialog offers the first four; a ticked
 // 联合消费 overrides whatever the group shows.
@@ -28,7 +29,8 @@ struct PaySplit
     Money creditCard;
     Money voucher;
 
-    Money sum() const { return storedValue + cash + creditCard + voucher; }
+    // Nothing when the parts add up to more than a Money holds.
+    std::optional<Money> sum() const;
     bool operator==(const PaySplit &) const = default;
 };
 

@@ -23,7 +23,7 @@ double SalePosting::cartPoints() const
         while (q.next()) {
             const double factor = q.value(2).toDouble();
             if (factor != 0)
-                sum += static_cast<long double>(Cart::lineAmount(Money::fromStored(q.value(0)), q.value(1).toDouble()).toDouble())
+                sum += static_cast<long double>(Cart::lineAmount(Money::fromStored(q.value(0)), q.value(1).toDouble()).value_or(Money()).toDouble())
                        / factor;
         }
     }
@@ -129,7 +129,7 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const Payment &a, bo
             .bind(QStringLiteral(":E"), lines.value(3))
             .bind(QStringLiteral(":F"), lines.value(4))
             .bind(QStringLiteral(":G"), unit)
-            .bind(QStringLiteral(":H"), Cart::lineAmount(unit, lines.value(4).toDouble()));
+            .bind(QStringLiteral(":H"), Cart::lineAmount(unit, lines.value(4).toDouble()).value_or(Money()));
         if (!run(line))
             return fail(Sql::reason(line.error()));
     }

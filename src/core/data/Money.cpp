@@ -7,7 +7,13 @@ namespace {
 
 qint64 roundHalfAway(double v)
 {
-    return qint64(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+    // Beyond the range a conversion would be undefined; the nearest end stands for it.
+    const double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+    if (!(r < 9223372036854775807.0))
+        return std::isnan(r) ? 0 : std::numeric_limits<qint64>::max();
+    if (r < -9223372036854775807.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(r);
 }
 
 }
@@ -104,13 +110,31 @@ QString Money::toExactString(int decimals) const
     return rounded(decimals) == *this ? toString(decimals) : toShortString();
 }
 
-Money Money::times(double rate) const
+std::optional<Money> Money::times(double rate) const
 {
-    // Work on the decimal value of the rate to avoid 0.1 * 3 style drift before rounding.
     const long double product = static_cast<long double>(m_units) * static_cast<long double>(rate);
     // The tolerance absorbs binary noise such as 12345 * 0.7 = 8641.4999999.
     const long double a = std::floor((product < 0 ? -product : product) + 0.5L + 1e-9L);
+    // 2^63 - 1 is exact in a long double's 64-bit mantissa; NaN fails the comparison too.
+    if (!(a <= static_cast<long double>(std::numeric_limits<qint64>::max())))
+        return std::nullopt;
     return fromUnits(qint64(product < 0 ? -a : a));
+}
+
+std::optional<Money> Money::plus(Money o) const
+{
+    qint64 r;
+    if (__builtin_add_overflow(m_units, o.m_units, &r))
+        return std::nullopt;
+    return fromUnits(r);
+}
+
+std::optional<Money> Money::minus(Money o) const
+{
+    qint64 r;
+    if (__builtin_sub_overflow(m_units, o.m_units, &r))
+        return std::nullopt;
+    return fromUnits(r);
 }
 
 Money Money::rounded(int decimals) const

@@ -37,9 +37,18 @@ public:
     // 0.125 -> "0.125"): what a box shows must give back the exact amount when retyped or saved.
     QString toExactString(int decimals = 2) const;
 
-    // Multiplies by a rate and rounds half away from zero to a unit.
-    Money times(double rate) const;
+    // Multiplies by a rate and rounds half away from zero to a unit; nothing when the result
+    // does not fit (or the rate is not a number).
+    std::optional<Money> times(double rate) const;
     Money rounded(int decimals) const;
+
+    // Exact sums and differences; nothing when the result does not fit. Every amount that comes
+    // from a multiplication or from many rows is added with these: a sum that wrapped round
+    // would be stored as a huge negative balance.
+    std::optional<Money> plus(Money o) const;
+    std::optional<Money> minus(Money o) const;
+    // What the operator is told when an operation is refused for that.
+    static QString tooLargeMessage() { return QStringLiteral("金额过大，超出系统可以计算的范围"); }
 
     constexpr bool isZero() const { return m_units == 0; }
     constexpr Money operator-() const { return fromUnits(-m_units); }

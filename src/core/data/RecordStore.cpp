@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DbTime.h"
 #include "Query.h"
+#include "Transaction.h"
 
 #include <QSqlRecord>
 
@@ -38,6 +39,13 @@ QVariant RecordStore::toStored(ColumnKind kind, const QVariant &v)
     case ColumnKind::Integer:
     case ColumnKind::Auto:
         return v.isNull() ? QVariant() : QVariant(v.toLongLong());
+    case ColumnKind::Text:
+    case ColumnKind::Memo: {
+        // An empty text is stored as '', never NULL: a comparison such as dptname<>'服务类'
+        // skips a NULL row.
+        const QString s = v.toString();
+        return QVariant(s.isNull() ? QStringLiteral("") : s);
+    }
     default:
         return v;
     }
@@ -151,4 +159,24 @@ bool RecordStore::save(Record &record, QString *error) const
         record.setValue(m_table->autoColumn(), record.id);
     }
     return true;
+}
+
+OpResult RecordStore::deleteRecord(const QVariant &id, const QString &code, const QString &kind,
+                                   const std::vector<InUse> &checks) const
+{
+    Transaction tx(m_db);
+    if (!tx.isActive())
+        return OpResult::deletion(kind, code, false);
+    for (const InUse &check : checks) {
+        Query used(m_db, check.sql);
+        used.bind(QStringLiteral(":A"), check.key);
+        if (used.execFirst())
+            return check.refusal;
+        if (used.failed())
+            return OpResult::deletion(kind, code, false);
+    }
+    Query q(m_db, QStringLiteral("delete from %1 where %2 = :A").arg(m_table->name, m_table->autoColumn()));
+    q.bind(QStringLiteral(":A"), id);
+    const bool ok = q.exec() && q.numRowsAffected() == 1 && tx.commit();
+    return OpResult::deletion(kind, code, ok);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Money.h"
+#include "OpResult.h"
 #include "Schema.h"
 
 #include <QDateTime>
 #include <QVariantMap>
 #include <optional>
+#include <vector>
 
 class Database;
 class Query;
@@ -53,6 +55,20 @@ public:
     // Inserts a new record (and sets its id) or updates a stored one; only the columns the
     // record holds are written.
     bool save(Record &record, QString *error) const;
+
+    // What keeps a row from being deleted: a statement that finds a row using it (":A" bound to
+    // key) and what the operator is told then.
+    struct InUse
+    {
+        QString sql;
+        QVariant key;
+        OpResult refusal;
+    };
+    // Deletes the one row with that id, unless a check finds it in use; checks and deletion in
+    // one transaction. Reported as "<kind>编码为【<code>】删除成功！" or "…删除失败" (also when
+    // the row is already gone).
+    OpResult deleteRecord(const QVariant &id, const QString &code, const QString &kind,
+                          const std::vector<InUse> &checks = {}) const;
 
     const TableDef &table() const { return *m_table; }
     QString codeColumn() const { return m_codeColumn; }

@@ -30,6 +30,13 @@ bool step2(Database &db, QString *error)
                      error);
 }
 
+// A product saved without a category held NULL, which the stock update of a sale
+// (dptname<>'服务类') skips: such goods never lost stock. An empty text is no service either.
+bool step3(Database &db, QString *error)
+{
+    return runAll(db, {"UPDATE B05 SET DPTNAME='' WHERE DPTNAME IS NULL"}, error);
+}
+
 }
 
 namespace Schema {
@@ -38,6 +45,7 @@ const std::vector<UpgradeStep> &upgradeSteps()
 {
     static const std::vector<UpgradeStep> steps = {
         {2, step2},
+        {3, step3},
     };
     return steps;
 }

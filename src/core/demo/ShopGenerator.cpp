@@ -421,7 +421,7 @@ Item Builder::makeProduct(int i)
     item.exchangePoints = price <= 30 ? price * 10 : 0;
     if (!item.service) {
         item.purchaseDiscount = 0.55;
-        item.cost = item.price.times(item.purchaseDiscount).rounded(2);
+        item.cost = item.price.times(item.purchaseDiscount).value().rounded(2);
         item.lowestRate = price < 20 ? 1 : 0;
         item.lowLimit = price < 20 ? 24 : 6;
         item.target = price < 20 ? 120 : price < 100 ? 40 : 20;
@@ -585,7 +585,7 @@ void Builder::registration(int d, int ms)
     const int k = m_registered++;
     const MemberBasics basics = basicsOf(k);
     const Grade &grade = grades()[basics.grade];
-    const Money credited = basics.deposit.times(schemes()[grade.scheme].ratio);
+    const Money credited = basics.deposit.times(schemes()[grade.scheme].ratio).value();
     Member &m = m_members[k];
     m.grade = quint8(basics.grade);
     m.balance = credited;
@@ -601,7 +601,7 @@ void Builder::topUp(int d, int ms)
     Member &m = m_members[k];
     const Grade &grade = grades()[m.grade];
     const Money paid = Money::fromYuan(m_rng.pick(grade.topUps));
-    const Money credited = paid.times(schemes()[grade.scheme].ratio);
+    const Money credited = paid.times(schemes()[grade.scheme].ratio).value();
     const Stamp at(m_days[d], ms);
     m_deposit->integer(k + 1).text(at.text, Stamp::Length).money(paid).money(credited - paid).money(m.balance)
         .text(operatorAt(ms)).text(utf8(u"会员充值")).run();
@@ -638,8 +638,8 @@ void Builder::sale(int d, int ms)
         const double rate = Cart::lineRate(Cart::AddWay::QuickList, member != nullptr,
                                            QString::fromUtf8(m_categoryNames[item.category]),
                                            grade ? grade->serviceRate : 1, grade ? grade->goodsRate : 1, item.lowestRate);
-        const Money unit = item.price.times(rate);
-        const Money amount = Cart::lineAmount(unit, qty);
+        const Money unit = item.price.times(rate).value();
+        const Money amount = Cart::lineAmount(unit, qty).value();
         total += amount;
         if (item.pointsFactor != 0)
             pointsSum += static_cast<long double>(amount.toDouble()) / item.pointsFactor;

@@ -44,22 +44,20 @@ bool GradeService::schemeInUse(const QString &name) const
     return inUse("select 1 from basvip where yhfs=:A", name);
 }
 
-OpResult GradeService::deleteGrade(const QString &code, const QString &name)
+OpResult GradeService::deleteGrade(const QVariant &id, const QString &code, const QString &name)
 {
-    if (gradeInUse(name))
-        return OpResult::refusal(QStringLiteral("你要删除的会员等级已经存在有效的会员，不允许删除"));
-    Query q(m_db, QStringLiteral("delete from b01 where djno=:A"));
-    q.bind(QStringLiteral(":A"), code);
-    return OpResult::deletion(QStringLiteral("会员等级"), code, q.exec());
+    return gradeStore().deleteRecord(
+        id, code, QStringLiteral("会员等级"),
+        {{QStringLiteral("select 1 from basvip WHERE HYDJ=:A"), name,
+          OpResult::refusal(QStringLiteral("你要删除的会员等级已经存在有效的会员，不允许删除"))}});
 }
 
-OpResult GradeService::deleteScheme(const QString &code, const QString &name)
+OpResult GradeService::deleteScheme(const QVariant &id, const QString &code, const QString &name)
 {
-    if (schemeInUse(name))
-        return OpResult::refusal(QStringLiteral("你要删除的会员优惠方式已经存在有效的会员，不允许删除"));
-    Query q(m_db, QStringLiteral("delete from b02 where yhno=:A"));
-    q.bind(QStringLiteral(":A"), code);
-    return OpResult::deletion(QStringLiteral("会员卡优惠方式"), code, q.exec());
+    return schemeStore().deleteRecord(
+        id, code, QStringLiteral("会员卡优惠方式"),
+        {{QStringLiteral("select 1 from basvip WHERE YHFS=:A"), name,
+          OpResult::refusal(QStringLiteral("你要删除的会员优惠方式已经存在有效的会员，不允许删除"))}});
 }
 
 std::optional<double> GradeService::depositRatio(const QString &schemeName) const

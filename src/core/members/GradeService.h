@@ -23,8 +23,9 @@ public:
     bool gradeInUse(const QString &name) const;
     bool schemeInUse(const QString &name) const;
 
-    OpResult deleteGrade(const QString &code, const QString &name);
-    OpResult deleteScheme(const QString &code, const QString &name);
+    // The row with that id, refused while a member uses the name.
+    OpResult deleteGrade(const QVariant &id, const QString &code, const QString &name);
+    OpResult deleteScheme(const QVariant &id, const QString &code, const QString &name);
 
     // The deposit ratio of the scheme with that name; nothing when there is no such scheme
     // (or the query fails). A null ratio reads as 0.

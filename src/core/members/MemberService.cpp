@@ -65,7 +65,11 @@ OpResult MemberService::registerMember(Record &member, Money paid, const QString
     const auto ratio = GradeService(m_db).depositRatio(scheme);
     if (!ratio || !GradeService::usableRatio(*ratio))
         return OpResult::failure(QStringLiteral("优惠方式【%1】的存款比率必须大于0，请先在“会员卡设置”中修改").arg(scheme));
-    const Money credited = paid.times(*ratio);
+    const std::optional<Money> creditedOrNone = paid.times(*ratio);
+    const std::optional<Money> bonus = creditedOrNone ? creditedOrNone->minus(paid) : std::nullopt;
+    if (!bonus)
+        return OpResult::failure(Money::tooLargeMessage());
+    const Money credited = *creditedOrNone;
     member.setValue(QStringLiteral("KNAMT"), QVariant::fromValue(credited));
     if (password.isEmpty()) {
         member.setValue(QStringLiteral("PWD"), QString());
@@ -89,7 +93,7 @@ OpResult MemberService::registerMember(Record &member, Money paid, const QString
     q.bind(QStringLiteral(":A"), row.id)
         .bind(QStringLiteral(":B"), DbTime::now())
         .bind(QStringLiteral(":C"), credited)
-        .bind(QStringLiteral(":D"), credited - paid)
+        .bind(QStringLiteral(":D"), *bonus)
         .bind(QStringLiteral(":E"), cashier)
         .bind(QStringLiteral(":F"), QStringLiteral("开卡充值"))
         .bind(QStringLiteral(":G"), Money());
@@ -99,7 +103,7 @@ OpResult MemberService::registerMember(Record &member, Money paid, const QString
         return OpResult::failure(Sql::reason(tx.error()));
     member = row;
     if (deposit)
-        *deposit = {row.id.toLongLong(), credited, credited - paid};
+        *deposit = {row.id.toLongLong(), credited, *bonus};
     return OpResult::success();
 }
 

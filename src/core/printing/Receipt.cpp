@@ -1,10 +1,10 @@
 #include "Receipt.h"
 
 #include "data/Gbk.h"
-#include "data/Query.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,10 +41,16 @@ QString ReceiptText::centred(const QString &line, qsizetype length)
     return QString(qMax<qsizetype>(0, (28 - length) / 2), u' ') + line;
 }
 
+int ReceiptText::columns(const QString &text)
+{
+    return int(Gbk::encode(text).size());
+}
+
 QString ReceiptText::field(const QString &value, int width)
 {
     const QString v = value.trimmed();
-    return v.size() >= width ? v : QString(width - v.size(), u' ') + v;
+    const int used = columns(v);
+    return used >= width ? v : QString(width - used, u' ') + v;
 }
 
 ReceiptPrinter::ReceiptPrinter(const AppSettings &settings, const QString &dataDir)
@@ -97,14 +103,17 @@ OpResult ReceiptPrinter::print(const QString &fileName, const QString &cashier, 
     const QString path = filePath(fileName);
     {
         QFile f(path);
+        const QString cannotWrite = QStringLiteral("无法写入小票文件 %1：").arg(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return OpResult::failure(Sql::reason(f.errorString()));
+            return OpResult::failure(cannotWrite + f.errorString());
         const QByteArray bytes = compose(cashier, dateLabel, when, body);
         if (f.write(bytes) != bytes.size() || !f.flush())
-            return OpResult::failure(Sql::reason(f.errorString()));
+            return OpResult::failure(cannotWrite + f.errorString());
     }
     if (m_settings.receiptsEnabled != 1)
         return OpResult::success();
+    if (printerMissing())
+        return OpResult::failure(printerMissingText());
     const QString device = m_settings.printerDevice();
     for (int copy = 0; copy < m_settings.receiptCopies; ++copy) {
         const OpResult r = PrintTextFile(path, device);
@@ -113,6 +122,25 @@ OpResult ReceiptPrinter::print(const QString &fileName, const QString &cashier, 
     }
     QFile::remove(path);
     return OpResult::success();
+}
+
+bool ReceiptPrinter::printerMissing() const
+{
+    const QString device = m_settings.printerDevice();
+    return m_settings.receiptsEnabled == 1 && m_settings.receiptCopies > 0 && isDevicePath(device)
+           && !QFileInfo::exists(device);
+}
+
+QString ReceiptPrinter::printerMissingText() const
+{
+    return QStringLiteral("未找到打印机设备 %1，可在 Default.ini 的 [PRINT] 中设置 LPT%2 或关闭打印（是否启用小票打印=0）")
+        .arg(m_settings.printerDevice())
+        .arg(m_settings.printerPort + 1);
+}
+
+bool isDevicePath(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(QStringLiteral("/dev/"));
 }
 
 namespace {
@@ -141,7 +169,7 @@ OpResult PrintTextFile(const QString &filePath, const QString &devicePath)
 {
     QFile in(filePath);
     if (!in.open(QIODevice::ReadOnly))
-        return OpResult::failure(Sql::reason(in.errorString()));
+        return OpResult::failure(QStringLiteral("无法读取小票文件 %1：%2").arg(filePath, in.errorString()));
     QByteArray content = in.readAll();
     QByteArray out;
     out.reserve(content.size() + 64);
@@ -159,14 +187,14 @@ OpResult PrintTextFile(const QString &filePath, const QString &devicePath)
         start = end + 1;
     }
     if (devicePath.isEmpty())
-        return OpResult::failure(Sql::reason(QStringLiteral("未设置打印机端口")));
+        return OpResult::failure(QStringLiteral("未设置打印机端口"));
     // Non-blocking open: a printer that is off (or a pipe nobody reads) is an error at once
-    // instead of a program that hangs.
+    // instead of a program that hangs. A receipt file is made when it is not there yet.
     const QByteArray dev = QFile::encodeName(devicePath);
-    const int fd = ::open(dev.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    const int create = isDevicePath(devicePath) ? 0 : O_CREAT;
+    const int fd = ::open(dev.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | create, 0644);
     if (fd < 0)
-        return OpResult::failure(Sql::reason(QStringLiteral("打印机端口 %1 无法使用：%2")
-                                                 .arg(devicePath, errnoText(errno))));
+        return OpResult::failure(QStringLiteral("打印机端口 %1 无法使用：%2").arg(devicePath, errnoText(errno)));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const char *p = out.constData();
     qsizetype left = out.size();
@@ -177,12 +205,12 @@ OpResult PrintTextFile(const QString &filePath, const QString &devicePath)
                 continue;
             const QString why = errnoText(errno);
             ::close(fd);
-            return OpResult::failure(Sql::reason(QStringLiteral("打印机端口 %1 写入失败：%2").arg(devicePath, why)));
+            return OpResult::failure(QStringLiteral("打印机端口 %1 写入失败：%2").arg(devicePath, why));
         }
         p += n;
         left -= n;
     }
     if (::close(fd) != 0)
-        return OpResult::failure(Sql::reason(QStringLiteral("打印机端口 %1 写入失败").arg(devicePath)));
+        return OpResult::failure(QStringLiteral("打印机端口 %1 写入失败").arg(devicePath));
     return OpResult::success();
 }

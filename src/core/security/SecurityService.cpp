@@ -28,27 +28,18 @@ RecordSet SecurityService::groups() const
     return q.fetch();
 }
 
-OpResult SecurityService::deleteUser(const QString &userNo)
+OpResult SecurityService::deleteUser(const QVariant &userId, const QString &userNo)
 {
     if (isSystemUser(userNo))
         return OpResult::refusal(QStringLiteral("该系统用户，不允许删除"));
-    // The stored number is compared byte for byte, so "Administrator" is another user.
-    Query q(m_db, QStringLiteral("delete from s00202 where userno=:A collate binary"));
-    q.bind(QStringLiteral(":A"), userNo);
-    return OpResult::deletion(QStringLiteral("系统用户"), userNo, q.exec());
+    return userStore().deleteRecord(userId, userNo, QStringLiteral("系统用户"));
 }
 
 OpResult SecurityService::deleteGroup(int groupId, const QString &groupCode)
 {
-    Query inUse(m_db, QStringLiteral("select 1 from s00202 where optid=:A"));
-    inUse.bind(QStringLiteral(":A"), groupId);
-    if (inUse.execFirst())
-        return OpResult::failure(QStringLiteral("该用户组正在被使用，删除失败"));
-    if (inUse.failed())
-        return OpResult::deletion(QStringLiteral("系统用户组"), groupCode, false);
-    Query q(m_db, QStringLiteral("delete from s00201 where zno=:A"));
-    q.bind(QStringLiteral(":A"), groupCode);
-    return OpResult::deletion(QStringLiteral("系统用户组"), groupCode, q.exec());
+    return groupStore().deleteRecord(groupId, groupCode, QStringLiteral("系统用户组"),
+                                     {{QStringLiteral("select 1 from s00202 where optid=:A"), groupId,
+                                       OpResult::failure(QStringLiteral("该用户组正在被使用，删除失败"))}});
 }
 
 bool SecurityService::groupRights(int groupId, QVector<bool> &held, QString *error) const

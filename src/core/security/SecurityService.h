@@ -23,8 +23,8 @@ public:
 
     // The user that can never be deleted: exactly "administrator".
     static bool isSystemUser(const QString &userNo) { return userNo == u"administrator"; }
-    // Deletes without asking; the system user is refused.
-    OpResult deleteUser(const QString &userNo);
+    // Deletes the user with that id without asking; the system user is refused.
+    OpResult deleteUser(const QVariant &userId, const QString &userNo);
     // Refused while a user belongs to the group; the group's rights rows stay.
     OpResult deleteGroup(int groupId, const QString &groupCode);
 

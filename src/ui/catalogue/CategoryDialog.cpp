@@ -13,8 +13,6 @@ CategoryDialog::CategoryDialog(UiContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("frm_basdept"));
     setWindowTitle(QStringLiteral("类别资料"));
-    // A code kept with blanks around it could never be found again by the trimmed lookup.
-    setStoreCodeTrimmed(true);
     setCodeBox(QStringLiteral("类别编码"), QStringLiteral("cx_dptno"));
     QLineEdit *name = addText(QStringLiteral("类别名称"), QStringLiteral("cx_dptname"), QStringLiteral("DPTNAME"));
     setNameField(name, QStringLiteral("DPTNAME"));

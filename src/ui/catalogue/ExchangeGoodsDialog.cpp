@@ -2,6 +2,7 @@
 
 #include "PinyinBox.h"
 #include "catalogue/CatalogueService.h"
+#include "common/NumberEdit.h"
 
 #include <QLineEdit>
 
@@ -13,12 +14,10 @@ ExchangeGoodsDialog::ExchangeGoodsDialog(UiContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("frm_dhplu"));
     setWindowTitle(QStringLiteral("兑换商品设置"));
-    // A code kept with blanks around it could never be found again by the trimmed lookup.
-    setStoreCodeTrimmed(true);
     setCodeBox(QStringLiteral("商品编码"), QStringLiteral("cx_pluno"));
     QLineEdit *name = addText(QStringLiteral("商品名称"), QStringLiteral("cx_pluname"), QStringLiteral("PLUNAME"));
     setNameField(name, QStringLiteral("PLUNAME"));
-    addNumber(QStringLiteral("库存数量"), QStringLiteral("cx_kcqty"), QStringLiteral("KCQTY"), -1);
+    addNumber(QStringLiteral("库存数量"), QStringLiteral("cx_kcqty"), QStringLiteral("KCQTY"), -1)->setLimit(NumberEdit::QuantityLimit);
     addNumber(QStringLiteral("兑换积分"), QStringLiteral("cx_dhjf"), QStringLiteral("DHJF"), -1);
     m_initials = initialsBox(name, PinyinTable::ExchangeGoods, this);
     addRow(QStringLiteral("拼音简码"), m_initials);

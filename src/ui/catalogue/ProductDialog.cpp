@@ -71,8 +71,6 @@ ProductDialog::ProductDialog(UiContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("frm_basplu"));
     setWindowTitle(QStringLiteral("商品资料"));
-    // A code kept with blanks around it could never be found again by the trimmed lookup.
-    setStoreCodeTrimmed(true);
 
     // Chosen before the code, so that a new service starts with its stock boxes closed.
     m_category = new LookupCombo(this);
@@ -89,10 +87,14 @@ ProductDialog::ProductDialog(UiContext &ctx, QWidget *parent)
     addMoney(QStringLiteral("预设单价"), QStringLiteral("cx_slprc"), QStringLiteral("SLPRC"));
     m_purchasePrice = addMoney(QStringLiteral("进货单价"), QStringLiteral("cx_csprc"), QStringLiteral("CSPRC"));
     m_purchaseDiscount = addNumber(QStringLiteral("进货折扣"), QStringLiteral("cx_jhzk"), QStringLiteral("JHZK"), 2);
+    m_purchaseDiscount->setLimit(NumberEdit::RateLimit);
     m_stock = addNumber(QStringLiteral("商品数量"), QStringLiteral("cx_kcqty"), QStringLiteral("KCQTY"), -1);
+    m_stock->setLimit(NumberEdit::QuantityLimit);
     m_lowestDiscount = addNumber(QStringLiteral("最低折扣"), QStringLiteral("cx_zdzk"), QStringLiteral("ZDZK"), 2);
+    m_lowestDiscount->setLimit(NumberEdit::RateLimit);
     addNumber(QStringLiteral("积分系数"), QStringLiteral("cx_viprat"), QStringLiteral("VIPRAT"), -1);
     m_stockLimit = addNumber(QStringLiteral("库存下限"), QStringLiteral("cx_kctx"), QStringLiteral("KCTX"), -1);
+    m_stockLimit->setLimit(NumberEdit::QuantityLimit);
     addNumber(QStringLiteral("兑换积分"), QStringLiteral("cx_dhjf"), QStringLiteral("DHJF"), -1);
 
     auto *modes = new QWidget(this);

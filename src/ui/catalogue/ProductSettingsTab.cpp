@@ -111,6 +111,10 @@ ProductSettingsTab::ProductSettingsTab(UiContext &ctx, QWidget *parent) : QWidge
     layout->addWidget(split);
 
     connect(m_categoryFilter, &QComboBox::currentIndexChanged, this, &ProductSettingsTab::filterByCategory);
+    connect(&m_ctx.changes, &DataChanges::stockChanged, this, [this] {
+        reloadProducts();
+        reloadExchangeGoods();
+    });
     connect(m_codeFilter, &QLineEdit::textChanged, this, &ProductSettingsTab::filterByCode);
 
     reloadCategories();
@@ -212,7 +216,7 @@ void ProductSettingsTab::deleteCategory()
     if (!m_categories->hasCurrent())
         return;
     const OpResult r = CatalogueService(m_ctx.db).deleteCategory(
-        m_categories->currentValue(QStringLiteral("DPTNO")).toString(),
+        m_categories->currentValue(QStringLiteral("DPTID")), m_categories->currentValue(QStringLiteral("DPTNO")).toString(),
         m_categories->currentValue(QStringLiteral("DPTNAME")).toString());
     m_ctx.prompter.show(this, r);
     if (r.ok)
@@ -234,7 +238,7 @@ void ProductSettingsTab::deleteExchangeGoods()
     if (!m_exchangeGoods->hasCurrent())
         return;
     const OpResult r = CatalogueService(m_ctx.db).deleteExchangeGoods(
-        m_exchangeGoods->currentValue(QStringLiteral("PLUNO")).toString());
+        m_exchangeGoods->currentValue(QStringLiteral("PLUID")), m_exchangeGoods->currentValue(QStringLiteral("PLUNO")).toString());
     m_ctx.prompter.show(this, r);
     if (r.ok)
         reloadExchangeGoods();
@@ -268,7 +272,7 @@ void ProductSettingsTab::stockInOut()
     product.purchaseDiscount = field(u"JHZK").toDouble();
     if (!m_stock) {
         m_stock = new StockDialog(m_ctx, this);
-        connect(m_stock, &StockDialog::booked, this, &ProductSettingsTab::reloadProducts);
+        connect(m_stock, &StockDialog::booked, &m_ctx.changes, &DataChanges::stockChanged);
     }
     m_stock->setProduct(product, field(u"KCQTY").toDouble());
     m_stock->exec();

@@ -12,8 +12,6 @@ StaffDialog::StaffDialog(UiContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("frm_baspsn"));
     setWindowTitle(QStringLiteral("员工设置"));
-    // A code kept with blanks around it could never be found again by the trimmed lookup.
-    setStoreCodeTrimmed(true);
     setCodeBox(QStringLiteral("员工编码"), QStringLiteral("cx_psnno"));
     QLineEdit *name = addText(QStringLiteral("员工姓名"), QStringLiteral("cx_psnname"), QStringLiteral("PSNNAME"));
     setNameField(name, QStringLiteral("PSNNAME"));

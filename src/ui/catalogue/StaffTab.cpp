@@ -71,7 +71,8 @@ void StaffTab::deleteStaff()
 {
     if (!m_grid->hasCurrent())
         return;
-    const OpResult r = CatalogueService(m_ctx.db).deleteStaff(m_grid->currentValue(QStringLiteral("PSNNO")).toString());
+    const OpResult r = CatalogueService(m_ctx.db).deleteStaff(m_grid->currentValue(QStringLiteral("UID")),
+                                                                m_grid->currentValue(QStringLiteral("PSNNO")).toString());
     m_ctx.prompter.show(this, r);
     if (r.ok)
         reload();

@@ -65,6 +65,7 @@ StockDialog::StockDialog(UiContext &ctx, QWidget *parent) : QDialog(parent), m_c
     entry->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     entry->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_quantity = new NumberEdit(this, -1);
+    m_quantity->setLimit(NumberEdit::QuantityLimit);
     m_quantity->setObjectName(QStringLiteral("cx_jhqty"));
     m_remark = new QLineEdit(this);
     m_remark->setObjectName(QStringLiteral("cx_dsc"));

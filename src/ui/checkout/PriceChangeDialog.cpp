@@ -31,6 +31,7 @@ PriceChangeDialog::PriceChangeDialog(UiContext &ctx, Cart &cart, const Line &lin
     v->addWidget(info);
     auto *edits = new QFormLayout;
     m_rate = new NumberEdit(this, 2, false);
+    m_rate->setLimit(NumberEdit::RateLimit);
     m_rate->setObjectName(QStringLiteral("ed_newrate"));
     m_rate->setNumber(line.rate);
     m_price = new NumberEdit(this, 2, false);
@@ -53,12 +54,14 @@ PriceChangeDialog::PriceChangeDialog(UiContext &ctx, Cart &cart, const Line &lin
 
 bool PriceChangeDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    // Typing into one box fixes the choice: the other one is switched off.
-    if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(event)->text().isEmpty()
-        && static_cast<QKeyEvent *>(event)->text()[0].isPrint()) {
-        if (watched == m_rate && m_price->isEnabled())
+    // Changing one box fixes the choice: the other one is switched off. Erasing is a change.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool edits = (!key->text().isEmpty() && key->text()[0].isPrint()) || key->key() == Qt::Key_Backspace
+                           || key->key() == Qt::Key_Delete;
+        if (edits && watched == m_rate && m_price->isEnabled())
             m_price->setEnabled(false);
-        else if (watched == m_price && m_rate->isEnabled())
+        else if (edits && watched == m_price && m_rate->isEnabled())
             m_rate->setEnabled(false);
     }
     return QDialog::eventFilter(watched, event);
@@ -66,22 +69,26 @@ bool PriceChangeDialog::eventFilter(QObject *watched, QEvent *event)
 
 void PriceChangeDialog::confirm()
 {
+    // An emptied box would read as 0 and give the line away.
+    const auto refuse = [this](NumberEdit *box, const QString &message) {
+        m_ctx.prompter.information(this, message);
+        box->setFocus();
+        box->selectAll();
+    };
     OpResult r;
     if (m_rate->isEnabled()) {
+        if (m_rate->text().trimmed().isEmpty())
+            return refuse(m_rate, QStringLiteral("请录入新折扣率"));
         const auto rate = m_rate->number();
-        if (!rate) {
-            m_ctx.prompter.information(this, QStringLiteral("请录入正确的折扣率"));
-            m_rate->setFocus();
-            return;
-        }
+        if (!rate)
+            return refuse(m_rate, QStringLiteral("请录入正确的折扣率"));
         r = m_cart.changeRate(m_line.pluid, m_line.sno, *rate);
     } else {
+        if (m_price->text().trimmed().isEmpty())
+            return refuse(m_price, QStringLiteral("请录入新折后价"));
         const auto price = m_price->money();
-        if (!price) {
-            m_ctx.prompter.information(this, QStringLiteral("请录入正确的折后价"));
-            m_price->setFocus();
-            return;
-        }
+        if (!price)
+            return refuse(m_price, QStringLiteral("请录入正确的折后价"));
         r = m_cart.changePrice(m_line.pluid, m_line.sno, *price);
     }
     if (!r.ok) {

@@ -111,10 +111,13 @@ void ProductPicker::addCurrent()
     const RecordSet &rs = m_products->recordSet();
     const double rate = Cart::lineRate(Cart::AddWay::Picker, m_rates.member, rs.value(row, QStringLiteral("DPTNAME")).toString(),
                                        m_rates.service, m_rates.goods, rs.value(row, QStringLiteral("ZDZK")).toDouble());
+    OpResult refusal;
     const int sno = m_cart.addLine(rs.value(row, QStringLiteral("PLUID")).toLongLong(), m_qty->value(), rate,
-                                   Money::fromStored(rs.value(row, QStringLiteral("SLPRC"))));
-    if (sno == 0)
+                                   Money::fromStored(rs.value(row, QStringLiteral("SLPRC"))), &refusal);
+    if (sno == 0) {
+        m_ctx.prompter.show(this, refusal);
         return;
+    }
     refreshPicked();
     const RecordSet &lines = m_picked->recordSet();
     const int last = lines.rowCount() - 1;

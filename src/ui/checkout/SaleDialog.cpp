@@ -8,8 +8,8 @@
 #include "common/Buttons.h"
 #include "common/DataGrid.h"
 #include "common/NumberEdit.h"
+#include "common/ReceiptOutput.h"
 #include "data/TradeNo.h"
-#include "printing/Receipt.h"
 #include "shell/KeyboardFilter.h"
 
 #include <QAction>
@@ -143,14 +143,14 @@ SaleDialog::SaleDialog(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
     auto *totals = new QHBoxLayout;
     totals->addStretch(1);
     totals->addWidget(new QLabel(QStringLiteral("销售总数量:"), items));
-    auto *count = new QLabel(items);
-    count->setObjectName(QStringLiteral("lbl_qty"));
-    totals->addWidget(count);
+    m_totalQty = new QLabel(items);
+    m_totalQty->setObjectName(QStringLiteral("lbl_qty"));
+    totals->addWidget(m_totalQty);
     totals->addSpacing(24);
     totals->addWidget(new QLabel(QStringLiteral("销售金额："), items));
-    auto *amount = new QLabel(items);
-    amount->setObjectName(QStringLiteral("lbl_amount"));
-    totals->addWidget(amount);
+    m_totalAmount = new QLabel(items);
+    m_totalAmount->setObjectName(QStringLiteral("lbl_amount"));
+    totals->addWidget(m_totalAmount);
     il->addLayout(totals);
     v->addWidget(items, 1);
 
@@ -209,10 +209,6 @@ SaleDialog::SaleDialog(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
     connect(m_code, &QLineEdit::textChanged, this, &SaleDialog::searchQuickList);
     connect(m_quick, &DataGrid::rowActivated, this, [this] { m_quickQty->setFocus(); });
     connect(m_quick->view(), &QAbstractItemView::doubleClicked, this, &SaleDialog::addQuickItem);
-    connect(m_cartGrid, &DataGrid::currentRowChanged, this, [count, amount, this] {
-        count->setText(m_cartGrid->footerText(QStringLiteral("QTY")));
-        amount->setText(m_cartGrid->footerText(QStringLiteral("ABSAMT")));
-    });
     // Down from the code box goes to the quantity of the quick list.
     setTabOrder(m_code, m_quickQty);
     resize(1000, 720);
@@ -246,6 +242,9 @@ void SaleDialog::startSale(const CounterMember &member)
     m_header[5]->setText(present ? member.balance.toString(2) : QString());
     m_header[6]->setText(present ? member.total.toString(2) : QString());
     m_header[7]->setText(present ? QString::number(member.purchases) : QString());
+    // A walk-in has no card to pay from.
+    if (!present)
+        m_way->button(int(PayWays::radioWays().indexOf(PayWay::Cash)))->setChecked(true);
     m_number->setText(TradeNo::NewTradeNo(m_ctx.db, m_ctx.iniPath()));
     m_cashier->setText(m_ctx.session.CurUserName);
     m_date->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
@@ -261,7 +260,11 @@ void SaleDialog::refreshCart()
 {
     m_cartGrid->setRecordSet(m_cart.RefreshCart());
     m_cartGrid->setCurrentRow(m_cartGrid->rowCount() - 1);
-    m_total->setMoney(m_cart.CartTotal());
+    // The grid's footer has the sums once its rows are in.
+    m_totalQty->setText(m_cartGrid->footerText(QStringLiteral("QTY")));
+    m_totalAmount->setText(m_cartGrid->footerText(QStringLiteral("ABSAMT")));
+    // The cart refuses every change that would take its total out of range.
+    m_total->setMoney(m_cart.CartTotal().value_or(Money()));
 }
 
 void SaleDialog::searchQuickList()
@@ -288,10 +291,13 @@ void SaleDialog::addQuickItem()
     const RecordSet &rs = m_quick->recordSet();
     const double rate = Cart::lineRate(Cart::AddWay::QuickList, m_member.present(), rs.value(row, QStringLiteral("DPTNAME")).toString(),
                                        m_member.serviceRate, m_member.goodsRate, rs.value(row, QStringLiteral("ZDZK")).toDouble());
+    OpResult refusal;
     const int sno = m_cart.addLine(rs.value(row, QStringLiteral("PLUID")).toLongLong(), m_quickQty->value(), rate,
-                                   Money::fromStored(rs.value(row, QStringLiteral("SLPRC"))));
-    if (sno == 0)
+                                   Money::fromStored(rs.value(row, QStringLiteral("SLPRC"))), &refusal);
+    if (sno == 0) {
+        m_ctx.prompter.show(this, refusal);
         return;
+    }
     refreshCart();
     const RecordSet &lines = m_cartGrid->recordSet();
     const int last = lines.rowCount() - 1;
@@ -376,7 +382,12 @@ void SaleDialog::pay()
         m_ctx.prompter.information(this, QStringLiteral("请先录入商品后再付款"));
         return;
     }
-    const Money total = m_cart.CartTotal();
+    const std::optional<Money> cartTotal = m_cart.CartTotal();
+    if (!cartTotal) {
+        m_ctx.prompter.information(this, Money::tooLargeMessage());
+        return;
+    }
+    const Money total = *cartTotal;
     // The stored-value rule uses the balance the header shows.
     const Money balance = m_member.present() ? m_member.balance : Money();
     if (!m_combinedWindow)
@@ -401,6 +412,7 @@ void SaleDialog::pay()
         refreshCart();
         return;
     }
+    emit m_ctx.changes.stockChanged();
     if (!out.warning.isEmpty())
         m_ctx.prompter.information(this, out.warning);
     if (!out.result.message.isEmpty())
@@ -409,11 +421,7 @@ void SaleDialog::pay()
     const QByteArray body = SaleReceipt::body(header.memberShown ? m_member.vipNo : QString(),
                                               header.memberShown ? m_member.name : QString(), lines,
                                               payment->receiptLines());
-    const OpResult printed = ReceiptPrinter(m_ctx.settings, m_ctx.dataDir)
-                                 .print(QStringLiteral("possal.txt"), header.cashier, QStringLiteral("消费时间:"), body,
-                                        header.date);
     // The sale is posted either way; a printer fault is only told.
-    if (!printed.ok)
-        m_ctx.prompter.show(this, printed);
+    printSavedReceipt(m_ctx, this, QStringLiteral("possal.txt"), QStringLiteral("消费时间:"), body, header.date);
     accept();
 }

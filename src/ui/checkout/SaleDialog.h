@@ -13,6 +13,7 @@ class NumberEdit;
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -68,6 +69,8 @@ private:
     QCheckBox *m_combined;
     QPushButton *m_park;
     NumberEdit *m_total;
+    QLabel *m_totalQty;
+    QLabel *m_totalAmount;
     QLineEdit *m_remark;
     CombinedPaymentDialog *m_combinedWindow = nullptr;
 };

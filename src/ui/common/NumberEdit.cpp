@@ -1,6 +1,58 @@
 #include "NumberEdit.h"
 
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
+#include <QValidator>
+
+namespace {
+
+Money magnitude(const QString &text)
+{
+    const std::optional<Money> v = Money::parse(text);
+    return !v ? Money() : (*v < Money() ? -*v : *v);
+}
+
+// True when `now` is `before` with characters taken out.
+bool onlyErased(const QString &before, const QString &now)
+{
+    if (now.size() >= before.size())
+        return false;
+    qsizetype i = 0;
+    for (const QChar c : before)
+        if (i < now.size() && now[i] == c)
+            ++i;
+    return i == now.size();
+}
+
+// The number's form, and a value within the limit. Erasing is never refused, even when it
+// leaves a larger number ("0.80" without "0."): a box whose keys stop working is a trap, and
+// a value shown from the database above the limit can still be shortened.
+class LimitedNumber : public QValidator
+{
+public:
+    LimitedNumber(QLineEdit *box, bool allowNegative, Money limit)
+        : QValidator(box), m_limit(limit), m_shown(box->text()),
+          m_form(QStringLiteral("^%1\\d{0,12}(\\.\\d{0,4})?$").arg(allowNegative ? QStringLiteral("-?") : QString()))
+    {
+        // The box holds the changed text while it asks; what it showed before is kept here.
+        connect(box, &QLineEdit::textChanged, this, [this](const QString &t) { m_shown = t; });
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        if (!m_form.match(input).hasMatch())
+            return Invalid;
+        if (magnitude(input) > m_limit && input != m_shown && !onlyErased(m_shown, input))
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    Money m_limit;
+    QString m_shown;
+    QRegularExpression m_form;
+};
+
+}
 
 NumberEdit::NumberEdit(QWidget *parent, int decimals, bool allowNegative)
     : QLineEdit(parent), m_decimals(decimals), m_allowNegative(allowNegative)
@@ -12,15 +64,19 @@ NumberEdit::NumberEdit(QWidget *parent, int decimals, bool allowNegative)
 void NumberEdit::setDecimals(int decimals)
 {
     m_decimals = decimals;
+}
+
+void NumberEdit::setLimit(Money limit)
+{
+    m_limit = limit;
     updateValidator();
 }
 
 void NumberEdit::updateValidator()
 {
     // Up to four decimals are kept whatever is shown; typing more is refused.
-    const QString sign = m_allowNegative ? QStringLiteral("-?") : QString();
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^%1\\d{0,12}(\\.\\d{0,4})?$").arg(sign)), this));
+    delete validator();
+    setValidator(new LimitedNumber(this, m_allowNegative, m_limit));
 }
 
 std::optional<double> NumberEdit::number() const

@@ -4,14 +4,32 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
 
+// A short message makes a narrow box, and the window manager then cuts its caption
+// ("会员消… 系统"): the box is made at least as wide as the caption needs, with room for the
+// title bar's buttons.
+void fitCaption(QMessageBox &mb)
+{
+    auto *grid = qobject_cast<QGridLayout *>(mb.layout());
+    if (!grid)
+        return;
+    QFont titleFont = mb.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(mb.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 void box(QWidget *parent, const QString &caption, const QString &text)
 {
     QMessageBox mb(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
+    fitCaption(mb);
     mb.exec();
 }
 
@@ -31,6 +49,7 @@ bool MessageBoxPrompter::question(QWidget *parent, const QString &text)
 {
     QMessageBox mb(QMessageBox::Question, SystemPromptCaption(), text, QMessageBox::Yes | QMessageBox::No, parent);
     mb.setDefaultButton(QMessageBox::No);
+    fitCaption(mb);
     return mb.exec() == QMessageBox::Yes;
 }
 

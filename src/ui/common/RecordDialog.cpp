@@ -1,13 +1,13 @@
 #include "RecordDialog.h"
 
 #include "Buttons.h"
+#include "DateBox.h"
 #include "LookupCombo.h"
 #include "NumberEdit.h"
 #include "data/Query.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -41,8 +41,9 @@ RecordDialog::RecordDialog(UiContext &ctx, RecordStore store, Texts texts, QWidg
     setMinimumWidth(420);
 }
 
-QLineEdit *RecordDialog::createCodeBox(const QString &objectName)
+QLineEdit *RecordDialog::createCodeBox(const QString &label, const QString &objectName)
 {
+    m_codeLabel = label;
     m_code = new QLineEdit(this);
     m_code->setObjectName(objectName);
     m_code->installEventFilter(this);
@@ -53,7 +54,7 @@ QLineEdit *RecordDialog::createCodeBox(const QString &objectName)
 
 QLineEdit *RecordDialog::setCodeBox(const QString &label, const QString &objectName)
 {
-    m_form->addRow(label, createCodeBox(objectName));
+    m_form->addRow(label, createCodeBox(label, objectName));
     return m_code;
 }
 
@@ -128,15 +129,10 @@ QCheckBox *RecordDialog::addCheck(const QString &text, const QString &objectName
     return c;
 }
 
-QDateEdit *RecordDialog::addDate(const QString &label, const QString &objectName, const QString &column)
+DateBox *RecordDialog::addDate(const QString &label, const QString &objectName, const QString &column)
 {
-    auto *d = new QDateEdit(this);
+    auto *d = new DateBox(this);
     d->setObjectName(objectName);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    // The earliest date stands for "no date" and shows empty.
-    d->setMinimumDate(QDate(1900, 1, 1));
-    d->setSpecialValueText(QStringLiteral(" "));
     addRow(label, d);
     bind(d, column);
     return d;
@@ -180,15 +176,22 @@ bool RecordDialog::prepareEdit(const QString &code)
 {
     if (code.isEmpty())
         return false;
+    const RecordStore::Lookup found = m_store.findByCode(code.trimmed());
+    if (!found.ok) {
+        m_ctx.prompter.information(parentWidget(), Sql::reason(found.error));
+        return false;
+    }
+    if (!found.record) {
+        // Deleted since the list was read: editing must not turn into creating it anew.
+        m_ctx.prompter.information(parentWidget(), m_texts.missing.isEmpty()
+                                                       ? m_codeLabel + QStringLiteral("为【") + code.trimmed()
+                                                             + QStringLiteral("】的资料已不存在，请刷新列表")
+                                                       : m_texts.missing);
+        return false;
+    }
     m_code->setText(code);
     m_code->setEnabled(false);
-    const RecordStore::Lookup found = m_store.findByCode(code.trimmed());
-    if (found.record) {
-        loadRecord(*found.record, m_texts.editCaption);
-    } else {
-        setWindowTitle(m_texts.editCaption);
-        startNewRecord(true);
-    }
+    loadRecord(*found.record, m_texts.editCaption);
     return true;
 }
 
@@ -205,9 +208,14 @@ int RecordDialog::openEdit(const QString &code)
     return exec();
 }
 
+QString RecordDialog::code() const
+{
+    return m_code->text().trimmed();
+}
+
 void RecordDialog::leaveCode()
 {
-    const QString code = m_code->text().trimmed();
+    const QString code = this->code();
     if (code.isEmpty() || !m_code->isEnabled())
         return;
     m_code->setEnabled(false);
@@ -276,6 +284,8 @@ void RecordDialog::loadFields()
                 n->setMoney(v.value<Money>());
             else
                 n->setNumber(v.toDouble());
+        } else if (auto *d = qobject_cast<DateBox *>(b.widget)) {
+            d->setDate(v.toDateTime().date());
         } else if (auto *e = qobject_cast<QLineEdit *>(b.widget)) {
             e->setText(v.toString());
         } else if (auto *l = qobject_cast<LookupCombo *>(b.widget)) {
@@ -287,9 +297,6 @@ void RecordDialog::loadFields()
                 c->setCurrentIndex(c->findText(v.toString()));
         } else if (auto *k = qobject_cast<QCheckBox *>(b.widget)) {
             k->setChecked(v.toBool());
-        } else if (auto *d = qobject_cast<QDateEdit *>(b.widget)) {
-            const QDateTime dt = v.toDateTime();
-            d->setDate(dt.isValid() ? dt.date() : d->minimumDate());
         } else if (auto *m = qobject_cast<QPlainTextEdit *>(b.widget)) {
             m->setPlainText(v.toString());
         }
@@ -316,6 +323,13 @@ bool RecordDialog::collectFields(Record &record)
                 }
                 record.setValue(b.column, *v);
             }
+        } else if (auto *d = qobject_cast<DateBox *>(b.widget)) {
+            if (!d->isAcceptable()) {
+                refuse(d, DateBox::wrongDateText());
+                return false;
+            }
+            const std::optional<QDate> day = d->date();
+            record.setValue(b.column, day ? QVariant(QDateTime(*day, QTime(0, 0))) : QVariant(QMetaType(QMetaType::QDateTime)));
         } else if (auto *e = qobject_cast<QLineEdit *>(b.widget)) {
             record.setValue(b.column, e->text());
         } else if (auto *l = qobject_cast<LookupCombo *>(b.widget)) {
@@ -324,9 +338,6 @@ bool RecordDialog::collectFields(Record &record)
             record.setValue(b.column, c->currentText());
         } else if (auto *k = qobject_cast<QCheckBox *>(b.widget)) {
             record.setValue(b.column, k->isChecked());
-        } else if (auto *d = qobject_cast<QDateEdit *>(b.widget)) {
-            record.setValue(b.column, d->date() == d->minimumDate() ? QVariant(QMetaType(QMetaType::QDateTime))
-                                                                    : QVariant(QDateTime(d->date(), QTime(0, 0))));
         } else if (auto *m = qobject_cast<QPlainTextEdit *>(b.widget)) {
             record.setValue(b.column, m->toPlainText());
         }
@@ -372,17 +383,35 @@ bool RecordDialog::checkName()
 bool RecordDialog::checkBeforeSave()
 {
     // Before a code has been entered there is no record to store, and nothing to say about it.
-    return checkName() && m_state != State::NoRecord;
+    if (!checkName() || m_state == State::NoRecord)
+        return false;
+    // A record stored under an empty code could never be opened again.
+    if (code().isEmpty()) {
+        refuse(m_code, m_codeLabel + QStringLiteral("不能为空！"));
+        return false;
+    }
+    return true;
+}
+
+bool RecordDialog::checkCodeFree()
+{
+    // Leaving the code box opens a stored record instead of creating a second one; this catches
+    // a code saved elsewhere meanwhile.
+    const RecordStore::Lookup found = m_store.findByCode(code());
+    if (!found.record || found.record->id == m_record.id)
+        return true;
+    refuse(m_code->isEnabled() ? m_code : nullptr, m_codeLabel + QStringLiteral("【") + code() + QStringLiteral("】已存在！"));
+    return false;
 }
 
 bool RecordDialog::save()
 {
-    if (!checkBeforeSave() || !validate())
+    if (!checkBeforeSave() || !validate() || !checkCodeFree())
         return false;
     Record r = m_record;
     if (!collectFields(r))
         return false;
-    r.setValue(m_store.codeColumn(), m_storeCodeTrimmed ? m_code->text().trimmed() : m_code->text());
+    r.setValue(m_store.codeColumn(), code());
     collect(r);
     QString error;
     if (!storeRecord(r, &error)) {

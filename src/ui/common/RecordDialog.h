@@ -12,7 +12,7 @@ class LookupCombo;
 class NumberEdit;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QFormLayout;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,10 +22,11 @@ class QVBoxLayout;
 // The code-keyed record dialog behind users, groups, grades, schemes, categories, products,
 // exchange goods and staff. A code box that is not bound to the record; leaving it finds the
 // record with that code and opens it for editing (【编辑】), or starts a new record under the code.
-// "保    存" checks the name, writes the code box's text into the code column, stores the record
-// and resets the dialog for the next entry, which it stays open for. "取    消" closes it and
-// abandons what was not saved. Each table's dialog describes its fields and adds its own rules
-// through the hooks.
+// "保    存" checks the name and the code, writes the code box's text without surrounding blanks
+// into the code column (the lookup trims it too, so the record can always be found again),
+// stores the record and resets the dialog for the next entry, which it stays open for.
+// "取    消" closes it and abandons what was not saved. Each table's dialog describes its fields
+// and adds its own rules through the hooks.
 class RecordDialog : public QDialog
 {
     Q_OBJECT
@@ -39,13 +40,15 @@ public:
         QString loadedCaption;   // a record found by leaving the code box
         QString emptyName;       // "类别名称不能为空！"
         QString newRecordCaption = {};   // a new record started by leaving the code box; empty: unchanged
+        QString missing = {};   // mode 编辑 for a record deleted meanwhile; empty: named by the code box
     };
 
     RecordDialog(UiContext &ctx, RecordStore store, Texts texts, QWidget *parent = nullptr);
 
     // Mode "新增".
     void prepareNew();
-    // Mode "编辑" with the code of an existing record; false and nothing done for an empty code.
+    // Mode "编辑" with the code of an existing record; false and nothing done for an empty code,
+    // false with a message when no record has that code (any more).
     bool prepareEdit(const QString &code);
     int openNew();
     int openEdit(const QString &code);
@@ -64,10 +67,11 @@ signals:
     void saved();
 
 protected:
-    // Building the dialog (from the derived constructor).
+    // Building the dialog (from the derived constructor). The label also names the code in
+    // messages.
     QLineEdit *setCodeBox(const QString &label, const QString &objectName);
     // The code box for a dialog that lays its fields out itself (with bind() and addField()).
-    QLineEdit *createCodeBox(const QString &objectName);
+    QLineEdit *createCodeBox(const QString &label, const QString &objectName);
     QVBoxLayout *body() const { return m_body; }
     // A field bound to a column; addField() only makes it inert while no record is open.
     void bind(QWidget *w, const QString &column);
@@ -79,14 +83,12 @@ protected:
                          const QStringList &items, bool editable = false);
     LookupCombo *addLookup(const QString &label, const QString &objectName, const QString &column);
     QCheckBox *addCheck(const QString &text, const QString &objectName, const QString &column);
-    QDateEdit *addDate(const QString &label, const QString &objectName, const QString &column);
+    DateBox *addDate(const QString &label, const QString &objectName, const QString &column);
     QPlainTextEdit *addMemo(const QString &label, const QString &objectName, const QString &column);
     void addRow(const QString &label, QWidget *field);
     // The field whose trimmed text must not be empty on save.
     void setNameField(QWidget *field, const QString &column);
     void setStartsWithRecord(bool on) { m_startsWithRecord = on; }
-    // The code column gets the box's text trimmed instead of as typed.
-    void setStoreCodeTrimmed(bool on) { m_storeCodeTrimmed = on; }
     void setFocusAfterSave(QWidget *w) { m_focusAfterSave = w; }
     void setCaptions(const Texts &texts) { m_texts = texts; }
     QFormLayout *form() const { return m_form; }
@@ -96,10 +98,11 @@ protected:
     void refuse(QWidget *field, const QString &message);
 
     // Hooks.
-    // The checks of "保    存" before anything is written; the default checks the name and
-    // does nothing (silently) while no record is open.
+    // The checks of "保    存" before anything is written; the default checks the name, does
+    // nothing (silently) while no record is open, and refuses an empty code.
     virtual bool checkBeforeSave();
     bool checkName();
+    QString code() const;   // the code box's text without surrounding blanks
     virtual void initNewRecord(Record &) {}   // defaults of a fresh record, before it is shown
     virtual void beforeLookup() {}
     virtual void recordLoaded() {}         // after a stored record was put into the fields
@@ -122,6 +125,7 @@ private:
     void setFieldsActive(bool active);
     void focusFirstField();
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool checkCodeFree();
 
     UiContext &m_ctx;
     RecordStore m_store;
@@ -133,13 +137,13 @@ private:
     QFormLayout *m_form;
     QVBoxLayout *m_body;
     QLineEdit *m_code = nullptr;
+    QString m_codeLabel;
     QPushButton *m_save;
     QPushButton *m_cancel;
     QWidget *m_nameField = nullptr;
     QString m_nameColumn;
     QWidget *m_focusAfterSave = nullptr;
     bool m_startsWithRecord = false;
-    bool m_storeCodeTrimmed = false;
 };
 
 // Opens a record dialog the way every list does: mode "新增" without a grid, or mode "编辑" for

@@ -37,6 +37,7 @@ void RecordSetModel::setQuery(const Database &db, const PagedQuery &query, const
         requery({});
         return;
     }
+    m_announcing = true;
     beginResetModel();
     m_rs = RecordSet();
     m_map.clear();
@@ -45,10 +46,12 @@ void RecordSetModel::setQuery(const Database &db, const PagedQuery &query, const
     appendRows(*firstPage);
     mapFields();
     endResetModel();
+    m_announcing = false;
 }
 
 int RecordSetModel::requery(const QVariant &keepUnique, int reach)
 {
+    m_announcing = true;
     beginResetModel();
     m_rs = RecordSet();
     m_map.clear();
@@ -75,6 +78,7 @@ int RecordSetModel::requery(const QVariant &keepUnique, int reach)
     }
     mapFields();
     endResetModel();
+    m_announcing = false;
     if (!m_error.isEmpty())
         emit readFailed(m_error);
     return found;
@@ -114,8 +118,12 @@ int RecordSetModel::modelRow(int recordRow) const
 
 bool RecordSetModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_db && m_more;
+    // Not while a reset or an insertion is under way: rows read then would overlap the change
+    // being announced.
+    return !parent.isValid() && m_db && m_more && !m_announcing;
 }
+
+
 
 void RecordSetModel::fetchMore(const QModelIndex &parent)
 {
@@ -128,12 +136,14 @@ void RecordSetModel::fetchMore(const QModelIndex &parent)
     }
     if (rows.isEmpty())
         return;
+    m_announcing = true;
     beginInsertRows({}, int(m_map.size()), int(m_map.size()) + rows.rowCount() - 1);
     if (m_rs.columnCount() == 0)
         m_rs = RecordSet(rows.columns(), {});
     appendRows(rows);
     mapFields();
     endInsertRows();
+    m_announcing = false;
 }
 
 void RecordSetModel::sort(int column, Qt::SortOrder order)

@@ -82,5 +82,6 @@ private:
     const Database *m_db = nullptr;
     PagedQuery m_query;
     bool m_more = false;
+    bool m_announcing = false;
     QString m_error;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataChanges.h"
 #include "Prompter.h"
 #include "data/AppSettings.h"
 #include "data/BackgroundQueries.h"
@@ -11,7 +12,7 @@
 #include <memory>
 
 // What every screen needs, handed down from main: the connection, the settings as read at
-// start, the data folder, the login and the prompter.
+// start, the data folder, the login, the prompter, and the notices of changed data.
 struct UiContext
 {
     Database &db;
@@ -19,6 +20,9 @@ struct UiContext
     QString dataDir;
     Session &session;
     Prompter &prompter;
+    DataChanges changes{};
+    // A missing printer device has been told this run (see printSavedReceipt).
+    bool printerMissingTold = false;
 
     // The reader beside the connection for long totals and lists; started on first use.
     std::shared_ptr<BackgroundQueries> worker = {};

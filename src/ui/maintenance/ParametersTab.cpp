@@ -1,13 +1,13 @@
 #include "ParametersTab.h"
 
 #include "common/Buttons.h"
+#include "common/DateBox.h"
 #include "common/JobProgress.h"
 #include "common/NumberEdit.h"
 #include "maintenance/HistoryClearing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -244,14 +244,13 @@ QWidget *ParametersTab::buildClearing()
         r.box = new QCheckBox(QString::fromUtf16(rows[i].caption), group);
         r.box->setObjectName(QString::fromLatin1(rows[i].box));
         g->addWidget(r.box, i, 0);
-        QDateEdit **dates[] = {&r.from, &r.to};
+        DateBox **dates[] = {&r.from, &r.to};
         const char *names[] = {rows[i].from, rows[i].to};
         for (int d = 0; d < 2; ++d) {
-            auto *e = new QDateEdit(QDate::currentDate(), group);
+            auto *e = new DateBox(group);
             e->setObjectName(QString::fromLatin1(names[d]));
-            e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            e->setCalendarPopup(true);
-            e->setMinimumWidth(130);
+            e->setDate(QDate::currentDate());
+            e->setFixedWidth(140);
             follow(r.box, e);
             *dates[d] = e;
         }
@@ -331,8 +330,20 @@ void ParametersTab::clearHistory()
 {
     ClearingRequest request;
     ClearingRequest::Range *ranges[] = {&request.sales, &request.exchanges, &request.recharges};
-    for (int i = 0; i < 3; ++i)
-        *ranges[i] = {m_clearing[i].box->isChecked(), m_clearing[i].from->date(), m_clearing[i].to->date()};
+    for (int i = 0; i < 3; ++i) {
+        const ClearingRow &r = m_clearing[i];
+        if (!r.box->isChecked())
+            continue;
+        for (DateBox *d : {r.from, r.to}) {
+            if (!d->date()) {
+                m_ctx.prompter.information(this, DateBox::wrongDateText());
+                d->setFocus();
+                d->selectAll();
+                return;
+            }
+        }
+        *ranges[i] = {true, *r.from->date(), *r.to->date()};
+    }
     const QString path = m_ctx.db.path();
     ProgressDialog progress(QStringLiteral("清除历史数据"), QStringLiteral("正在清除历史数据，请稍候…"), this);
     const OpResult r = progress.run(m_runner, [path, request](const JobRunner::Control &) {

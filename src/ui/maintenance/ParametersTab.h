@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
+class DateBox;
 class NumberEdit;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,7 +29,8 @@ public:
     // program read, so that saving an untouched page changes no value (a value outside a box's
     // range stays as the file had it).
     void save();
-    // "清除历史数据", on a connection of its own behind a progress window.
+    // "清除历史数据", on a connection of its own behind a progress window. A ticked group needs
+    // both its dates.
     void clearHistory();
     // The values the page would write now.
     ParameterFile::Values values() const;
@@ -64,8 +65,8 @@ private:
     struct ClearingRow
     {
         QCheckBox *box;
-        QDateEdit *from;
-        QDateEdit *to;
+        DateBox *from;
+        DateBox *to;
     };
     ClearingRow m_clearing[3] = {};
     JobRunner m_runner;

@@ -106,7 +106,8 @@ void CardSettingsTab::deleteGrade()
 {
     if (!m_grades->hasCurrent())
         return;
-    m_ctx.prompter.show(this, GradeService(m_ctx.db).deleteGrade(m_grades->currentValue(QStringLiteral("DJNO")).toString(),
+    m_ctx.prompter.show(this, GradeService(m_ctx.db).deleteGrade(m_grades->currentValue(QStringLiteral("UID")),
+                                                                 m_grades->currentValue(QStringLiteral("DJNO")).toString(),
                                                                  m_grades->currentValue(QStringLiteral("DJNAME")).toString()));
     reload();
 }
@@ -127,7 +128,8 @@ void CardSettingsTab::deleteScheme()
 {
     if (!m_schemes->hasCurrent())
         return;
-    m_ctx.prompter.show(this, GradeService(m_ctx.db).deleteScheme(m_schemes->currentValue(QStringLiteral("YHNO")).toString(),
+    m_ctx.prompter.show(this, GradeService(m_ctx.db).deleteScheme(m_schemes->currentValue(QStringLiteral("UID")),
+                                                                  m_schemes->currentValue(QStringLiteral("YHNO")).toString(),
                                                                   m_schemes->currentValue(QStringLiteral("YHNAME")).toString()));
     reload();
 }

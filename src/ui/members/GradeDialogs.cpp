@@ -21,7 +21,8 @@ GradeDialog::GradeDialog(UiContext &ctx, QWidget *parent)
     m_name = addText(QStringLiteral("会员等级名称"), QStringLiteral("ed_djname"), QStringLiteral("DJNAME"));
     setNameField(m_name, QStringLiteral("DJNAME"));
     m_serviceRate = addNumber(QStringLiteral("服务类折扣率"), QStringLiteral("ed_fwzk"), QStringLiteral("FWZK"));
-    addNumber(QStringLiteral("商品类折扣率"), QStringLiteral("ed_spzk"), QStringLiteral("SPZK"));
+    m_serviceRate->setLimit(NumberEdit::RateLimit);
+    addNumber(QStringLiteral("商品类折扣率"), QStringLiteral("ed_spzk"), QStringLiteral("SPZK"))->setLimit(NumberEdit::RateLimit);
     auto *range = new QWidget(this);
     auto *h = new QHBoxLayout(range);
     h->setContentsMargins(0, 0, 0, 0);
@@ -83,6 +84,7 @@ SchemeDialog::SchemeDialog(UiContext &ctx, QWidget *parent)
     m_kind->addItems({QStringLiteral("存款优惠"), QStringLiteral("消费金额转现金")});
     addRow(QStringLiteral("优惠方式种类"), m_kind);
     m_ratio = addNumber(QStringLiteral("实际存款=所付金额 X "), QStringLiteral("ed_ckbl"), QStringLiteral("CKBL"));
+    m_ratio->setLimit(NumberEdit::RatioLimit);
     m_spent = addMoney(QStringLiteral("累计消费"), QStringLiteral("ed_xfamt"), QStringLiteral("XFAMT"));
     m_cash = addMoney(QStringLiteral("转现金"), QStringLiteral("ed_zxamt"), QStringLiteral("ZXAMT"));
     connect(m_kind, &QComboBox::currentIndexChanged, this, &SchemeDialog::showKind);

@@ -2,15 +2,15 @@
 
 #include "common/MemberBox.h"
 
+#include "common/DateBox.h"
 #include "common/LookupCombo.h"
+#include "common/ReceiptOutput.h"
 #include "common/NumberEdit.h"
 #include "members/GradeService.h"
 #include "members/MemberService.h"
-#include "printing/Receipt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -64,16 +64,15 @@ MemberDialog::MemberDialog(UiContext &ctx, QWidget *parent)
     : RecordDialog(ctx, MemberService(ctx.db).store(),
                    {QStringLiteral("会员资料"), QStringLiteral("会员资料【新增】"), QStringLiteral("会员资料【编辑】"),
                     QStringLiteral("会员资料【编辑】"), QStringLiteral("会员名称不能为空"),
-                    QStringLiteral("会员资料【新增】")},
+                    QStringLiteral("会员资料【新增】"), QStringLiteral("该会员已不存在（可能已被删除），请重新查询")},
                    parent)
 {
     setObjectName(QStringLiteral("frm_basvip"));
     setWindowTitle(QStringLiteral("会员资料"));
-    setStoreCodeTrimmed(true);
 
     auto *required = new QGroupBox(QStringLiteral("会员信息(必填)"), this);
     Grid top(required);
-    top.add(QStringLiteral("会员卡号"), createCodeBox(QStringLiteral("cx_vipno")));
+    top.add(QStringLiteral("会员卡号"), createCodeBox(QStringLiteral("会员卡号"), QStringLiteral("cx_vipno")));
     codeEdit()->setParent(required);
     m_name = line(QStringLiteral("ed_vipname"), required);
     bind(m_name, QStringLiteral("VIPNAME"));
@@ -126,12 +125,8 @@ MemberDialog::MemberDialog(UiContext &ctx, QWidget *parent)
     m_expires->setObjectName(QStringLiteral("cx_yxq"));
     bind(m_expires, QStringLiteral("ISYXQ"));
     top.add(QString(), m_expires);
-    m_expiry = new QDateEdit(required);
+    m_expiry = new DateBox(required);
     m_expiry->setObjectName(QStringLiteral("ed_yxdat"));
-    m_expiry->setCalendarPopup(true);
-    m_expiry->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_expiry->setMinimumDate(QDate(1900, 1, 1));
-    m_expiry->setSpecialValueText(QStringLiteral(" "));
     bind(m_expiry, QStringLiteral("YXDAT"));
     top.add(QStringLiteral("有效日期"), m_expiry);
     auto *remark = new QPlainTextEdit(required);
@@ -151,12 +146,8 @@ MemberDialog::MemberDialog(UiContext &ctx, QWidget *parent)
     addField(m_sex);
     more.add(QStringLiteral("会员性别"), m_sex);
     const auto date = [&](const QString &name, const QString &column) {
-        auto *d = new QDateEdit(details);
+        auto *d = new DateBox(details);
         d->setObjectName(name);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setMinimumDate(QDate(1900, 1, 1));
-        d->setSpecialValueText(QStringLiteral(" "));
         bind(d, column);
         return d;
     };
@@ -197,7 +188,7 @@ MemberDialog::MemberDialog(UiContext &ctx, QWidget *parent)
     connect(m_status, &QCheckBox::toggled, this,
             [this](bool on) { m_status->setText(on ? QStringLiteral("不可用") : QStringLiteral("可用")); });
     connect(m_expires, &QCheckBox::clicked, this, [this](bool on) {
-        m_expiry->setDate(on ? QDate::currentDate() : m_expiry->minimumDate());
+        m_expiry->setDate(on ? QDate::currentDate() : QDate());
         m_expiry->setEnabled(on);
     });
     setMinimumWidth(640);
@@ -296,8 +287,5 @@ void MemberDialog::printDepositReceipt(const Record &member, Money paid)
             : std::nullopt;
     const QByteArray body = MemberService::depositReceiptBody(member.text(QStringLiteral("VIPNO")), m_name->text(),
                                                               m_scheme->currentText(), m_grade->currentText(), expiry, paid);
-    const OpResult printed = ReceiptPrinter(ctx().settings, ctx().dataDir)
-                                 .print(QStringLiteral("kkcz.txt"), ctx().session.CurUserName, QStringLiteral("充值日期:"), body);
-    if (!printed.ok)
-        ctx().prompter.information(this, printed.message);
+    printSavedReceipt(ctx(), this, QStringLiteral("kkcz.txt"), QStringLiteral("充值日期:"), body);
 }

@@ -6,7 +6,7 @@ class LookupCombo;
 class NumberEdit;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QLineEdit;
 
 // frm_basvip: registers a member with the opening deposit (and prints the deposit receipt), or
@@ -40,7 +40,7 @@ private:
     QLineEdit *m_password;
     QLineEdit *m_confirm;
     QCheckBox *m_expires;
-    QDateEdit *m_expiry;
+    DateBox *m_expiry;
     QComboBox *m_sex;
     QComboBox *m_idType;
     class MemberBox *m_introducer;

@@ -90,7 +90,8 @@ void RightsTab::deleteUser()
 {
     if (!m_users->hasCurrent())
         return;
-    const OpResult r = SecurityService(m_ctx.db).deleteUser(m_users->currentValue(QStringLiteral("USERNO")).toString());
+    const OpResult r = SecurityService(m_ctx.db).deleteUser(m_users->currentValue(QStringLiteral("USERID")),
+                                                            m_users->currentValue(QStringLiteral("USERNO")).toString());
     m_ctx.prompter.show(this, r);
     if (r.ok)
         reloadUsers();

@@ -3,6 +3,7 @@
 #include "WorkspaceTabs.h"
 #include "common/UiContext.h"
 
+#include <QHash>
 #include <QWidget>
 #include <array>
 
@@ -31,6 +32,9 @@ public:
     bool rightsApplied() const { return m_rightsApplied; }
 
     QAction *action(const QString &name) const;
+    // The command for a screen that handles it: a command still to be built says "“…”功能尚未开放"
+    // until its handler claims it.
+    QAction *claim(const QString &name);
     QTabWidget *tabs(int page) const { return m_tabs[page]; }
     int tabIndex(int page, const QString &caption) const;
     bool tabShown(int page, const QString &caption) const;
@@ -66,4 +70,5 @@ private:
     int m_currentPage = CounterPage;
     bool m_rightsApplied = false;
     MemberPasswordDialog *m_passwordDialog = nullptr;
+    QHash<QString, QMetaObject::Connection> m_notYetOpen;
 };

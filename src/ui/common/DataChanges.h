@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+// Operations that change what other screens show say so here, and those screens read their
+// data again: a list never keeps showing the stock from before the day's sales.
+class DataChanges : public QObject
+{
+    Q_OBJECT
+public:
+    DataChanges() : QObject(nullptr) {}
+
+signals:
+    // The stock of products or exchange goods moved: a sale, an exchange, a count use, a
+    // booking in or out.
+    void stockChanged();
+};
