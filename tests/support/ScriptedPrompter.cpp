@@ -66,6 +66,8 @@ void ScriptedPrompter::expectAllUsed()
 {
     EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " scripted answer(s) to questions never asked";
     EXPECT_TRUE(m_inputs.empty()) << m_inputs.size() << " scripted input(s) never asked for";
+    EXPECT_TRUE(m_paths.empty()) << m_paths.size() << " scripted file or folder(s) never asked for";
     m_answers.clear();
     m_inputs.clear();
+    m_paths.clear();
 }

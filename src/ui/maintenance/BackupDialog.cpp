@@ -181,6 +181,12 @@ void BackupDialog::setBusy(bool busy)
     m_browse->setEnabled(!busy && restoreMode());
 }
 
+void BackupDialog::showEvent(QShowEvent *event)
+{
+    JobDialog::showEvent(event);
+    (restoreMode() ? m_restoreMode : m_backupMode)->setFocus();
+}
+
 bool BackupDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // The path box opens its file dialog from the keyboard as a drop-down opens its list.

@@ -31,6 +31,8 @@ public:
     void start();
 
 protected:
+    // Each showing starts on the chosen mode, where the arrows switch it.
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
