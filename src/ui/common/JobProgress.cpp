@@ -73,6 +73,9 @@ OpResult ProgressDialog::run(JobRunner &runner, const JobRunner::Job &job)
     const OpResult r = runJob(runner, job, [this](int percent) { showProgress(m_bar, percent); });
     setRunning(false);
     hide();
+    // The keys go back to the window the job was started from.
+    if (QWidget *owner = parentWidget())
+        owner->window()->activateWindow();
     return r;
 }
 
