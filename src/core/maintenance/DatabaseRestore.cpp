@@ -105,12 +105,18 @@ OpResult copyOver(const QString &liveDatabase, const QString &chosen, const Sqli
         }
         source = &rebuilt;
     }
-    const bool copied = SqliteFile::copyPages(*source, live, progress, cancel, &error);
+    // The pages go through the log; handing the log to the file comes last, as the final tenth.
+    SqliteFile::Progress pages;
+    if (progress)
+        pages = [&progress](int percent) { progress(percent * 9 / 10); };
+    const bool copied = SqliteFile::copyPages(*source, live, pages, cancel, &error);
     removeRebuilt();
     if (!copied)
         return OpResult::failure(Sql::reason(error));
-    // The whole file went through the log; hand it to the file now rather than at some later sale.
+    // Handed to the file now rather than at some later sale, which would wait for it.
     live.exec("PRAGMA wal_checkpoint(TRUNCATE)", nullptr);
+    if (progress)
+        progress(100);
     return OpResult::success();
 }
 

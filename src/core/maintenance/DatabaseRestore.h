@@ -19,7 +19,7 @@ OpResult check(const QString &chosen, const QString &liveDatabase);
 // and a failure or a cancellation leaves the old data whole. The live database stays in its
 // write-ahead log mode, which needs pages of its size: a file of another page size is first
 // rebuilt beside the live database under a name that is no backup's. The chosen file is only
-// read.
+// read. Progress reaches 90 with the last page and 100 once the log is in the file.
 OpResult copyOver(const QString &liveDatabase, const QString &chosen, const SqliteFile::Progress &progress = {},
                   const std::atomic<bool> *cancel = nullptr);
 
