@@ -265,28 +265,12 @@ QWidget *ParametersTab::buildClearing()
     return group;
 }
 
-void ParametersTab::bindCheck(Key key, QCheckBox *box)
-{
-    m_bindings.push_back({key, [box](const QString &v) { box->setChecked(v.toInt() != 0); },
-                          [box] { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }});
-}
-
-void ParametersTab::bindSpin(Key key, QSpinBox *box)
-{
-    m_bindings.push_back({key, [box](const QString &v) { box->setValue(v.toInt()); },
-                          [box] { return QString::number(box->value()); }});
-}
-
-void ParametersTab::bindText(Key key, QLineEdit *box)
-{
-    m_bindings.push_back({key, [box](const QString &v) { box->setText(v); }, [box] { return box->text(); }});
-}
-
 QCheckBox *ParametersTab::check(const QString &caption, const QString &name, Key key, QWidget *parent)
 {
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(name);
-    bindCheck(key, box);
+    m_bindings.push_back({key, [box](const QString &v) { box->setChecked(v.toInt() != 0); },
+                          [box] { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }});
     return box;
 }
 
@@ -297,7 +281,8 @@ QSpinBox *ParametersTab::spin(const QString &name, int min, int max, Key key, QW
     box->setRange(min, max);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setFixedWidth(90);
-    bindSpin(key, box);
+    m_bindings.push_back({key, [box](const QString &v) { box->setValue(v.toInt()); },
+                          [box] { return QString::number(box->value()); }});
     return box;
 }
 
@@ -305,7 +290,7 @@ QLineEdit *ParametersTab::text(const QString &name, Key key, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
-    bindText(key, box);
+    m_bindings.push_back({key, [box](const QString &v) { box->setText(v); }, [box] { return box->text(); }});
     return box;
 }
 

@@ -47,9 +47,7 @@ private:
     QWidget *buildPoints();
     QWidget *buildOthers();
     QWidget *buildClearing();
-    void bindCheck(ParameterFile::Key key, QCheckBox *box);
-    void bindSpin(ParameterFile::Key key, QSpinBox *box);
-    void bindText(ParameterFile::Key key, QLineEdit *box);
+    // Boxes tied to their key: filled from it, read back for saving.
     QCheckBox *check(const QString &caption, const QString &name, ParameterFile::Key key, QWidget *parent);
     QSpinBox *spin(const QString &name, int min, int max, ParameterFile::Key key, QWidget *parent);
     QLineEdit *text(const QString &name, ParameterFile::Key key, QWidget *parent);
