@@ -275,7 +275,7 @@ TEST(ParametersUi, AWrongDateOrAFailingStepDeletesNothing)
     p.tick("cxCheckBox12");
     p.retype("cxDateEdit18", QStringLiteral("2026-02-30"));
     p.press("cxButton68");
-    EXPECT_EQ(f.prompter.last(), DateBox::wrongDateText());
+    EXPECT_EQ(f.prompter.last(), DateBox::refusal());
     EXPECT_EQ(ui::focused(), p.w("cxDateEdit18"));
     EXPECT_EQ(f.t.count(QStringLiteral("posbf")), 1);
 

@@ -325,7 +325,7 @@ bool RecordDialog::collectFields(Record &record)
             }
         } else if (auto *d = qobject_cast<DateBox *>(b.widget)) {
             if (!d->isAcceptable()) {
-                refuse(d, DateBox::wrongDateText());
+                refuse(d, DateBox::refusal());
                 return false;
             }
             const std::optional<QDate> day = d->date();

@@ -321,7 +321,7 @@ void ParametersTab::clearHistory()
             continue;
         for (DateBox *d : {r.from, r.to}) {
             if (!d->date()) {
-                m_ctx.prompter.information(this, DateBox::wrongDateText());
+                m_ctx.prompter.information(this, DateBox::refusal());
                 d->setFocus();
                 d->selectAll();
                 return;

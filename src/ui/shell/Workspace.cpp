@@ -5,9 +5,12 @@
 #include "catalogue/StaffTab.h"
 #include "checkout/CounterTab.h"
 #include "common/DataGrid.h"
-#include "members/CardSettingsTab.h"
 #include "common/WorkspaceTab.h"
+#include "members/CardSettingsTab.h"
 #include "members/MemberPasswordDialog.h"
+#include "reminders/AppointmentsTab.h"
+#include "reminders/AutoReminderWindow.h"
+#include "reminders/RemindersTab.h"
 #include "reports/ReportTemplates.h"
 #include "security/RightsTab.h"
 #include "security/SecurityService.h"
@@ -207,6 +210,12 @@ void Workspace::reloadAfterRestore()
         rights->reloadGroups();
         rights->reloadUsers();
     }
+    if (auto *reminders = qobject_cast<RemindersTab *>(tabContent(WorkspaceTabId::Reminders)))
+        reminders->query();
+    if (auto *appointments = qobject_cast<AppointmentsTab *>(tabContent(WorkspaceTabId::Appointments))) {
+        appointments->reloadStaff();
+        appointments->query();
+    }
 }
 
 bool Workspace::hasRight(const QString &right) const
@@ -223,6 +232,26 @@ void Workspace::showEvent(QShowEvent *event)
     applyRights();
     if (QWidget *tab = m_tabs[m_currentPage]->currentWidget(); tab && m_pageAllowed[m_currentPage])
         tab->setFocus();
+}
+
+void Workspace::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_ctx.settings.autoRemind != 1 || m_autoRemindersShown)
+        return;
+    m_autoRemindersShown = true;
+    // After the paint, never from inside it: the window's own event loop would paint again.
+    QMetaObject::invokeMethod(this, &Workspace::openAutoReminders, Qt::QueuedConnection);
+}
+
+void Workspace::openAutoReminders()
+{
+    if (!m_autoReminders) {
+        m_autoReminders = new AutoReminderWindow(m_ctx, QDateTime::currentDateTime(), this);
+        for (DataGrid *grid : m_autoReminders->findChildren<DataGrid *>())
+            grid->buildPopupMenu(ReportTemplates::forGrid(m_ctx.db, grid->objectName()));
+    }
+    m_autoReminders->exec();
 }
 
 void Workspace::buildGridMenus()

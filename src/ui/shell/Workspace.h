@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 
+class AutoReminderWindow;
 class CommandLists;
 class MemberPasswordDialog;
 class QAction;
@@ -47,18 +48,22 @@ public:
     MemberPasswordDialog &passwordDialog();
     // After a restore replaced the data: the counter is cleared and the lists are read again.
     void reloadAfterRestore();
+    // frm_auto, made on first use and kept; nothing before it was opened.
+    AutoReminderWindow *autoReminderWindow() const { return m_autoReminders; }
 
 signals:
     void rightsChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void createCommands();
     void buildGridMenus();
     void applyRights();
     void updateStack();
+    void openAutoReminders();
 
     UiContext &m_ctx;
     CommandLists *m_commands;
@@ -71,4 +76,7 @@ private:
     bool m_rightsApplied = false;
     MemberPasswordDialog *m_passwordDialog = nullptr;
     QHash<QString, QMetaObject::Connection> m_notYetOpen;
+    // Set once the reminder window has been opened: it opens at most once per run.
+    bool m_autoRemindersShown = false;
+    AutoReminderWindow *m_autoReminders = nullptr;
 };

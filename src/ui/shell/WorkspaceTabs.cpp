@@ -7,6 +7,8 @@
 #include "maintenance/ParametersTab.h"
 #include "members/CardSettingsTab.h"
 #include "members/MembersTab.h"
+#include "reminders/AppointmentsTab.h"
+#include "reminders/RemindersTab.h"
 #include "security/RightsTab.h"
 
 #include <QVector>
@@ -57,6 +59,8 @@ QWidget *create(WorkspaceTabId id, UiContext &ctx, Workspace &workspace)
     case WorkspaceTabId::MemberQuery: return new MemberQueryTab(ctx);
     case WorkspaceTabId::Counter: return new CounterTab(ctx, workspace);
     case WorkspaceTabId::Parameters: return new ParametersTab(ctx);
+    case WorkspaceTabId::Reminders: return new RemindersTab(ctx, workspace);
+    case WorkspaceTabId::Appointments: return new AppointmentsTab(ctx, workspace);
     default: return nullptr;
     }
 }
