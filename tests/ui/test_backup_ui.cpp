@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -330,4 +332,60 @@ TEST(BackupUi, TheTimerIsOffUnlessSwitchedOnExactly)
         MainWindow window(f.ctx, f.keys);
         EXPECT_FALSE(window.backupTimer()->isActive()) << flag;
     }
+}
+
+// A timer's copy still running (here a job that waits to be let go): another tick is skipped, the
+// dialog's backup waits for it with a moving bar, then makes its own.
+TEST(BackupUi, OneCopyAtATime)
+{
+    UiFixture f;
+    BackupShop shop(f);
+    MainWindow window(f.ctx, f.keys);
+    ui::activate(&window);
+    std::atomic<bool> letGo{false};
+    JobRunner &runner = window.backups()->runner();
+    ASSERT_NE(runner.start([&](const JobRunner::Control &) {
+                  while (!letGo)
+                      std::this_thread::yield();
+                  return OpResult::success();
+              }),
+              0u);
+    EXPECT_FALSE(window.backups()->timedBackup());
+    emit window.timedBackupDue();
+    EXPECT_TRUE(shop.backups().isEmpty());
+
+    bool waited = false;
+    shop.inDialog(window, [&](QWidget *d) {
+        auto *bar = ui::find<QProgressBar>(d, QStringLiteral("cxProgressBar1"));
+        // Runs once the dialog's backup is waiting in its own event loop.
+        QTimer::singleShot(0, d, [&, bar] {
+            waited = bar->maximum() == 0 && shop.backups().isEmpty();
+            letGo = true;
+        });
+        ui::find(d, QStringLiteral("cxButton1"))->setFocus();
+        ui::key(Qt::Key_Return);
+    });
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(f.prompter.texts(), QStringList{QStringLiteral("备份完毕")});
+    EXPECT_EQ(shop.backups().size(), 1);
+}
+
+TEST(BackupUi, NoAtExitStopsARunningTimedCopy)
+{
+    UiFixture f;
+    BackupShop shop(f);
+    MainWindow window(f.ctx, f.keys);
+    ui::activate(&window);
+    std::atomic<bool> stopped{false};
+    window.backups()->runner().start([&](const JobRunner::Control &c) {
+        while (!c.cancel->load())
+            std::this_thread::yield();
+        stopped = true;
+        return OpResult::failure(QStringLiteral("cancelled"));
+    });
+    f.prompter.answerQuestion(false);
+    window.close();
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(window.backups()->runner().busy());
+    EXPECT_EQ(f.prompter.texts(), QStringList{QStringLiteral("您现在想要备份数据库吗？")});
 }
