@@ -160,15 +160,16 @@ void BackupDialog::restore()
         return;
     }
     const OpResult reopened = BackupService::reopen(m_db, restored.kept);
-    m_prompter.information(this, reopened.message);
     if (!m_db.isOpen()) {
         // Neither the restored nor the kept data can be opened: nothing can work on.
+        m_prompter.information(this, reopened.message);
         QApplication::exit(1);
         return;
     }
     // The member on the counter and every list may name records that are gone or others now.
     if (m_dataReplaced)
         m_dataReplaced();
+    m_prompter.information(this, reopened.message);
 }
 
 void BackupDialog::setBusy(bool busy)
