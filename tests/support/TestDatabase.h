@@ -3,14 +3,11 @@
 #include "data/Database.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
 inline const QString TestAdminPassword = QStringLiteral("admin 密码");
-
-// A file as the first released version of the program made it, written by the statements kept
-// for that version, then `extra` statements.
-void makeFirstVersionFile(const QString &path, const QStringList &extra);
 
 // A fresh data folder with a database holding the first content, for one test. The database
 // is created once per test process and copied, since hashing the password is slow on purpose.
@@ -34,3 +31,14 @@ private:
     QTemporaryDir m_dir;
     Database m_db;
 };
+
+void writeFile(const QString &path, const QByteArray &bytes);
+// A file's bytes; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+
+// A digest of a file's bytes, to show that something left it as it was.
+QByteArray fileHash(const QString &path);
+
+// A file as the first released version made it, written by the statements kept for that
+// version, with the extra statements run in the same transaction.
+void makeFirstVersionFile(const QString &path, const QStringList &extra);
