@@ -286,3 +286,30 @@ TEST(SchemaUpgrade, AFailingStepLeavesTheFileAsItWasAndSaysWhy)
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(fileHash(path), before);
 }
+
+// Figures added later stay unknown on the rows written before them, on an upgraded file and
+// on a new one alike, and the returns of a sale are found through an index.
+TEST(SchemaUpgrade, FiguresAddedLaterStayNullOnOlderRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VIP.mdb"));
+    makeFirstVersionFile(path, {QStringLiteral("insert into posbf(uid,docdat,vipid,vipamt,valid)"
+                                               " values('202601010001','2026-01-01 10:00:00.000',1,10000,1)"),
+                                QStringLiteral("insert into basvipadup(vipid,docdat,amt,dsc) values(1,'2026-01-01',10000,'会员充值')"),
+                                QStringLiteral("insert into basvipjc(vipid,pluid,num) values(1,1,5)")});
+    Database db;
+    QString error;
+    ASSERT_TRUE(db.open(path, &error)) << qPrintable(error);
+    Query q(db, QStringLiteral("select (select refuid is null and jf is null from posbf),"
+                               "(select jf is null from basvipadup),(select buynum is null from basvipjc),"
+                               "(select count(*) from sqlite_master where name='IX_POSBF_REFUID')"));
+    ASSERT_TRUE(q.execFirst());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(q.value(i).toInt(), 1) << i;
+    db.close();
+
+    TestDatabase fresh;
+    fresh.exec(QStringLiteral("insert into posbf(uid,valid) values('1',1)"));
+    EXPECT_TRUE(fresh.scalar(QStringLiteral("select jf from posbf")).isNull());
+    EXPECT_EQ(fresh.count(QStringLiteral("sqlite_master"), QStringLiteral("name='IX_POSBF_REFUID'")), 1);
+}

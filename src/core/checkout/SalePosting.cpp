@@ -77,8 +77,10 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const Payment &a, bo
     if (!retrievedOrder && TradeNo::isTaken(m_db, out.tradeNo))
         out.tradeNo = TradeNo::NewTradeNo(m_db, m_iniPath, h.date.date());
 
-    Query header(m_db, QStringLiteral("insert into posbf(UID,CNO,DOCDAT,VIPID,XJAMT,VIPAMT,XYKAMT,VALID,DSC,LQAMT,YSAMT,ZLAMT)"
-                                      "values(:A,:B,:C,:D,:E,:F,:G,:H,:I,:J,:K,:L)"));
+    // The header keeps the points it gave, so that a return never takes back more.
+    out.points = h.memberShown ? cartPoints() : 0;
+    Query header(m_db, QStringLiteral("insert into posbf(UID,CNO,DOCDAT,VIPID,XJAMT,VIPAMT,XYKAMT,VALID,DSC,LQAMT,YSAMT,ZLAMT,JF)"
+                                      "values(:A,:B,:C,:D,:E,:F,:G,:H,:I,:J,:K,:L,:M)"));
     header.bind(QStringLiteral(":A"), out.tradeNo)
         .bind(QStringLiteral(":B"), h.cashier)
         .bind(QStringLiteral(":C"), h.date)
@@ -90,7 +92,8 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const Payment &a, bo
         .bind(QStringLiteral(":I"), h.remark)
         .bind(QStringLiteral(":J"), a.voucher)
         .bind(QStringLiteral(":K"), a.voucherGain)
-        .bind(QStringLiteral(":L"), a.change);
+        .bind(QStringLiteral(":L"), a.change)
+        .bind(QStringLiteral(":M"), out.points);
     if (!run(header))
         return fail(Sql::reason(header.error()));
 
@@ -141,7 +144,6 @@ SalePosting::Outcome SalePosting::post(const SaleHeader &h, const Payment &a, bo
         return fail(Sql::reason(shares.error()));
 
     if (h.memberShown) {
-        out.points = cartPoints();
         Query points(m_db, QStringLiteral("update basvip set hyjf=hyjf+:A where vipid=:B"));
         points.bind(QStringLiteral(":A"), out.points).bind(QStringLiteral(":B"), h.vipId);
         if (!run(points))

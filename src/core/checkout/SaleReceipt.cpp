@@ -10,10 +10,10 @@ QString shortNumber(double v)
     return Money::fromDouble(v).toShortString();
 }
 
-QByteArray body(const QString &vipNo, const QString &vipName, const RecordSet &lines, const QStringList &payment)
+void memberAndLines(ReceiptText &r, const QString &vipNo, const QString &vipName, const RecordSet &lines,
+                    const QString &quantityCaption, const QString &amountCaption)
 {
     const QString rule(32, u'-');
-    ReceiptText r;
     if (!vipNo.trimmed().isEmpty()) {
         r.crlf(QStringLiteral("会员卡号 : ") + vipNo);
         r.crlf(QStringLiteral("会员名称 : ") + vipName);
@@ -35,9 +35,15 @@ QByteArray body(const QString &vipNo, const QString &vipName, const RecordSet &l
                + ReceiptText::field(amount.toShortString(), 8));
     }
     r.lf(rule);
-    r.crlf(QStringLiteral("消费总件数 : ") + shortNumber(quantity));
-    r.crlf(QStringLiteral("消费总金额 : ") + total.toShortString());
+    r.crlf(quantityCaption + shortNumber(quantity));
+    r.crlf(amountCaption + total.toShortString());
     r.lf(rule);
+}
+
+QByteArray body(const QString &vipNo, const QString &vipName, const RecordSet &lines, const QStringList &payment)
+{
+    ReceiptText r;
+    memberAndLines(r, vipNo, vipName, lines, QStringLiteral("消费总件数 : "), QStringLiteral("消费总金额 : "));
     for (const QString &line : payment)
         r.crlf(line);
     return r.bytes();

@@ -16,6 +16,12 @@ std::vector<TableDef> buildTables()
             def.columns.push_back({QString::fromUtf16(n), k});
         return def;
     };
+    // Columns added later: nullable, so that older rows say they never recorded the figure.
+    auto later = [](TableDef def, int since, std::initializer_list<std::pair<const char16_t *, ColumnKind>> cols) {
+        for (const auto &[n, k] : cols)
+            def.columns.push_back({QString::fromUtf16(n), k, since, true});
+        return def;
+    };
     return {
         t(u"BASVIP", {{u"VIPID", K::Auto}, {u"VIPNO", K::Text}, {u"VIPNAME", K::Text}, {u"SEX", K::Text},
                       {u"BIRDAY", K::DateTime}, {u"TEL", K::Text}, {u"GDTEL", K::Text}, {u"EMAIN", K::Text},
@@ -25,10 +31,12 @@ std::vector<TableDef> buildTables()
                       {u"RHDAY", K::DateTime}, {u"ISYXQ", K::YesNo}, {u"YXDAT", K::DateTime},
                       {u"AUTOSJ", K::YesNo}, {u"ISSTOP", K::YesNo}, {u"ISGS", K::YesNo}, {u"DSC1", K::Text},
                       {u"DSC", K::Memo}}),
-        t(u"BASVIPADUP", {{u"VIPID", K::Integer}, {u"DOCDAT", K::DateTime}, {u"AMT", K::Money},
-                          {u"YHAMT", K::Money}, {u"BAMT", K::Money}, {u"LRPSN", K::Text}, {u"DSC", K::Text}}),
-        t(u"BASVIPJC", {{u"UID", K::Auto}, {u"VIPID", K::Integer}, {u"PLUID", K::Integer}, {u"NUM", K::Number},
-                        {u"AMT", K::Money}, {u"DOCDAT", K::DateTime}, {u"LRPSN", K::Text}}),
+        later(t(u"BASVIPADUP", {{u"VIPID", K::Integer}, {u"DOCDAT", K::DateTime}, {u"AMT", K::Money},
+                                {u"YHAMT", K::Money}, {u"BAMT", K::Money}, {u"LRPSN", K::Text}, {u"DSC", K::Text}}),
+              7, {{u"JF", K::Number}}),
+        later(t(u"BASVIPJC", {{u"UID", K::Auto}, {u"VIPID", K::Integer}, {u"PLUID", K::Integer}, {u"NUM", K::Number},
+                              {u"AMT", K::Money}, {u"DOCDAT", K::DateTime}, {u"LRPSN", K::Text}}),
+              7, {{u"BUYNUM", K::Number}}),
         t(u"BASVIPUSE", {{u"UID", K::Auto}, {u"VIPID", K::Integer}, {u"DOCDAT", K::DateTime},
                          {u"PLUID", K::Integer}, {u"QTY", K::Number}, {u"DHJF", K::Number}, {u"SYJF", K::Number},
                          {u"RECPSN", K::Text}, {u"TYP", K::Integer}}),
@@ -50,10 +58,11 @@ std::vector<TableDef> buildTables()
                    {u"ZKL", K::Number}, {u"LRPSN", K::Text}, {u"DSC", K::Text}}),
         t(u"B07", {{u"UID", K::Auto}, {u"PSNNO", K::Text}, {u"PSNNAME", K::Text}, {u"PSNZW", K::Text},
                    {u"TEL", K::Text}, {u"JBGZ", K::Number}, {u"ADDR", K::Text}, {u"DSC", K::Text}}),
-        t(u"POSBF", {{u"UID", K::Text}, {u"CNO", K::Text}, {u"DOCDAT", K::DateTime}, {u"VIPID", K::Integer},
-                     {u"XJAMT", K::Money}, {u"VIPAMT", K::Money}, {u"XYKAMT", K::Money}, {u"LQAMT", K::Money},
-                     {u"YSAMT", K::Money}, {u"ZLAMT", K::Money}, {u"XFNUM", K::Integer}, {u"VALID", K::YesNo},
-                     {u"DSC", K::Text}}),
+        later(t(u"POSBF", {{u"UID", K::Text}, {u"CNO", K::Text}, {u"DOCDAT", K::DateTime}, {u"VIPID", K::Integer},
+                           {u"XJAMT", K::Money}, {u"VIPAMT", K::Money}, {u"XYKAMT", K::Money}, {u"LQAMT", K::Money},
+                           {u"YSAMT", K::Money}, {u"ZLAMT", K::Money}, {u"XFNUM", K::Integer}, {u"VALID", K::YesNo},
+                           {u"DSC", K::Text}}),
+              7, {{u"REFUID", K::Text}, {u"JF", K::Number}}),
         t(u"POSDT", {{u"UID", K::Text}, {u"PLUID", K::Integer}, {u"SNO", K::Integer}, {u"SLPRC", K::Money},
                      {u"ZKRAT", K::Number}, {u"QTY", K::Number}, {u"ABSPRC", K::Money}, {u"ABSAMT", K::Money}}),
         t(u"POSTC", {{u"UID", K::Text}, {u"PLUID", K::Integer}, {u"SNO", K::Integer}, {u"TCPSN", K::Integer},
@@ -78,6 +87,17 @@ std::vector<TableDef> buildTables()
 
 QString columnSql(const ColumnDef &c)
 {
+    if (c.nullable) {
+        switch (c.kind) {
+        case K::Text:
+        case K::Memo: return c.name + QStringLiteral(" TEXT COLLATE NOCASE");
+        case K::Number: return c.name + QStringLiteral(" REAL");
+        case K::Integer:
+        case K::Money:
+        case K::YesNo: return c.name + QStringLiteral(" INTEGER");
+        default: break;
+        }
+    }
     switch (c.kind) {
     case K::Auto: return c.name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     case K::Text:
@@ -195,6 +215,12 @@ bool addColumnsOf(Database &db, int version, QString *error)
     for (const TableDef &t : tables()) {
         for (const ColumnDef &c : t.columns) {
             if (c.since != version)
+                continue;
+            // Like the indexes' IF NOT EXISTS: a step run again on a file that has the column
+            // leaves it alone.
+            Query has(db, QStringLiteral("select count(*) from pragma_table_info(:A) where name=:B"));
+            has.bind(QStringLiteral(":A"), t.name).bind(QStringLiteral(":B"), c.name);
+            if (has.execFirst() && has.value(0).toInt() > 0)
                 continue;
             Query q(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnSql(c)));
             if (!q.exec()) {

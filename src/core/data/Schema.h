@@ -23,6 +23,8 @@ struct ColumnDef
     QString name;
     ColumnKind kind;
     int since = 1;   // the schema version that added the column
+    // No default: rows older than the column hold NULL, a figure nobody recorded.
+    bool nullable = false;
 };
 
 struct TableDef
@@ -41,7 +43,7 @@ namespace Schema {
 // Stored in PRAGMA application_id: tells our files from any other SQLite file.
 inline constexpr int ApplicationId = 0x56495031;
 // Stored in PRAGMA user_version: the version of the last upgrade step.
-inline constexpr int Version = 5;
+inline constexpr int Version = 7;
 
 // Every table with every column of the current version.
 const std::vector<TableDef> &tables();

@@ -70,6 +70,23 @@ bool step5(Database &db, QString *error)
                   error);
 }
 
+// Returns: a return header names the sale it returns (REFUID) and every header the points it
+// moved (JF); a count purchase keeps how many uses were bought (BUYNUM) and the points it gave
+// (JF). Older rows keep NULL: nobody recorded those figures. The returns of a sale are found by
+// its number; visit counts leave returns out, so the date and member indexes carry REFUID to
+// stay covering.
+bool step7(Database &db, QString *error)
+{
+    return Schema::addColumnsOf(db, 7, error)
+           && runAll(db,
+                     {"CREATE INDEX IF NOT EXISTS IX_POSBF_REFUID ON POSBF(REFUID)",
+                      "DROP INDEX IF EXISTS IX_POSBF_DOCDAT",
+                      "CREATE INDEX IX_POSBF_DOCDAT ON POSBF(DOCDAT, XJAMT, VIPAMT, XYKAMT, LQAMT, YSAMT, XFNUM, REFUID)",
+                      "DROP INDEX IF EXISTS IX_POSBF_VIPID",
+                      "CREATE INDEX IX_POSBF_VIPID ON POSBF(VIPID, DOCDAT, XJAMT, VIPAMT, XYKAMT, LQAMT, YSAMT, XFNUM, REFUID)"},
+                     error);
+}
+
 }
 
 namespace Schema {
@@ -81,6 +98,7 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {3, step3},
         {4, step4},
         {5, step5},
+        {7, step7},
     };
     return steps;
 }
