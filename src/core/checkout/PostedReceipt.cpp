@@ -130,4 +130,12 @@ QByteArray reprintBody(const PostedSale &s, const QDateTime &now, const QString 
     return r.bytes();
 }
 
+AppSettings reprintSettings(const AppSettings &settings)
+{
+    AppSettings s = settings;
+    s.openDrawer = 0;
+    s.receiptCopies = 1;
+    return s;
+}
+
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/AppSettings.h"
 #include "data/Money.h"
 #include "data/OpResult.h"
 #include "data/RecordSet.h"
@@ -51,5 +52,7 @@ QByteArray returnBody(const PostedSale &s);
 // The body of a receipt printed again: marked "******** 重印 ********" first, the sale's or the
 // return's own body, and "重印时间 : " with the time and who reprinted it last.
 QByteArray reprintBody(const PostedSale &s, const QDateTime &now, const QString &user);
+// A receipt printed again is one copy and never opens the drawer: no money moves.
+AppSettings reprintSettings(const AppSettings &settings);
 
 }

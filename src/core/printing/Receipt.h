@@ -55,7 +55,8 @@ public:
     static QString dateTimeText(const QDateTime &when);
 
 private:
-    const AppSettings &m_settings;
+    // A copy: a printer made for one receipt from adjusted settings never outlives them.
+    AppSettings m_settings;
     QString m_dataDir;
 };
 
