@@ -91,3 +91,11 @@ RecordSet CounterService::saleLines(const QString &tradeNo) const
     q.bind(QStringLiteral(":A"), tradeNo);
     return q.fetch();
 }
+
+PagedQuery CounterService::recentSalesQuery()
+{
+    return PagedQuery(QStringLiteral("select h.uid as UID,h.docdat as DOCDAT,h.cno as CNO,m.vipno as VIPNO,m.vipname as VIPNAME,"
+                                     "h.xjamt as XJAMT,h.vipamt as VIPAMT,h.xykamt as XYKAMT,h.lqamt as LQAMT,h.dsc as DSC"
+                                     " from posbf h left join basvip m on m.vipid=h.vipid"),
+                      {{QStringLiteral("DOCDAT"), true, true}}, QStringLiteral("UID"));
+}

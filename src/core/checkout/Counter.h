@@ -51,6 +51,9 @@ public:
     // The member's sales, newest first (none for vipId 0).
     static PagedQuery memberSalesQuery(qlonglong vipId);
     RecordSet saleLines(const QString &tradeNo) const;
+    // Every sale header, newest first, with its member's card and name: where a walk-in sale
+    // is picked for a return or a reprint.
+    static PagedQuery recentSalesQuery();
 
 private:
     Database &m_db;

@@ -1,6 +1,10 @@
 #include "CounterTab.h"
 
 #include "MemberPickDialog.h"
+#include "ReturnDialogs.h"
+#include "checkout/PostedReceipt.h"
+#include "common/ReceiptOutput.h"
+#include "printing/Receipt.h"
 #include "SaleDialog.h"
 #include "common/ActionButton.h"
 #include "common/DataGrid.h"
@@ -73,10 +77,10 @@ CounterTab::CounterTab(UiContext &ctx, Workspace &workspace, QWidget *parent)
     v->addLayout(top);
 
     auto *row = new QHBoxLayout;
-    const char16_t *commands[] = {u"ADDSAL", u"ADDSALJC", u"VIPDHSP", u"VIPQD"};
+    const char16_t *commands[] = {u"ADDSAL", u"ADDSALJC", u"VIPDHSP", u"VIPQD", u"SALRET", u"SALREPRINT", u"VIPMX"};
     for (const char16_t *c : commands) {
         auto *b = new ActionButton(workspace.action(QString::fromUtf16(c)), QStringLiteral("btn_") + QString::fromUtf16(c), this);
-        b->setMinimumSize(140, 44);
+        b->setMinimumSize(118, 44);
         b->setStyleSheet(QStringLiteral("font-size: 15px;"));
         row->addWidget(b);
     }
@@ -130,6 +134,8 @@ CounterTab::CounterTab(UiContext &ctx, Workspace &workspace, QWidget *parent)
     on(u"vipclear", &CounterTab::clearCounter);
     on(u"VIPADD", &CounterTab::addMember);
     on(u"ADDSAL", &CounterTab::startSale);
+    on(u"SALRET", &CounterTab::startReturn);
+    on(u"SALREPRINT", &CounterTab::reprint);
     // Coming to the counter puts the cursor where the card is typed.
     setFocusProxy(m_search);
     ClearVipInfo();
@@ -256,19 +262,75 @@ void CounterTab::startSale()
         ClearVipInfo();
         m_curVipId = 0;
         m_member = CounterMember();
-    } else if (m_curVipId) {
-        // The member stays: show the balance and points the sale left, or nobody when the card
-        // no longer qualifies (stopped meanwhile).
-        if (const auto fresh = CounterService(m_ctx.db).member(m_curVipId)) {
-            showMember(*fresh);
-        } else {
-            ClearVipInfo();
-            m_curVipId = 0;
-            m_member = CounterMember();
-        }
+    } else {
+        rereadMember();
     }
     LoadVipSales();
     m_sale->deleteLater();
     m_sale = nullptr;
     m_search->setFocus();
+}
+
+void CounterTab::rereadMember()
+{
+    if (!m_curVipId)
+        return;
+    // The member stays: show the balance and points the operation left, or nobody when the
+    // card no longer qualifies (stopped meanwhile).
+    if (const auto fresh = CounterService(m_ctx.db).member(m_curVipId)) {
+        showMember(*fresh);
+    } else {
+        ClearVipInfo();
+        m_curVipId = 0;
+        m_member = CounterMember();
+    }
+}
+
+std::optional<QString> CounterTab::chosenSale()
+{
+    // The member's sale selected on the grid; a walk-in sale is picked by its number.
+    if (m_member.present() && m_sales->hasCurrent())
+        return m_sales->currentValue(QStringLiteral("UID")).toString();
+    return SalePickDialog::pick(m_ctx, this);
+}
+
+void CounterTab::startReturn()
+{
+    const std::optional<QString> tradeNo = chosenSale();
+    if (!tradeNo)
+        return;
+    QString refusal;
+    const auto sale = SaleReturnService(m_ctx.db, m_ctx.settings, m_ctx.iniPath()).load(*tradeNo, &refusal);
+    if (!sale) {
+        m_ctx.prompter.information(this, refusal);
+        return;
+    }
+    ReturnDialog dialog(m_ctx, *sale, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The card as the return left it, the return on top of the member's sales.
+    rereadMember();
+    LoadVipSales();
+    m_search->setFocus();
+}
+
+void CounterTab::reprint()
+{
+    const std::optional<QString> tradeNo = chosenSale();
+    if (!tradeNo)
+        return;
+    QString error;
+    const auto sale = PostedSale::load(m_ctx.db, *tradeNo, &error);
+    if (!sale) {
+        m_ctx.prompter.information(this, error);
+        return;
+    }
+    if (const OpResult r = PostedReceipt::reprintable(*sale); !r) {
+        m_ctx.prompter.information(this, r.message);
+        return;
+    }
+    const ReceiptPrinter printer(PostedReceipt::reprintSettings(m_ctx.settings), m_ctx.dataDir);
+    printReceipt(m_ctx, this, printer, sale->cashier, PostedReceipt::fileName(*sale), PostedReceipt::dateLabel(*sale),
+                 PostedReceipt::reprintBody(*sale, QDateTime::currentDateTime(), m_ctx.session.CurUserName), sale->date,
+                 QStringLiteral("小票打印失败："));
 }

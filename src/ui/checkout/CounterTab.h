@@ -4,6 +4,7 @@
 #include "common/UiContext.h"
 
 #include <QWidget>
+#include <optional>
 
 class DataGrid;
 class MemberPickDialog;
@@ -36,11 +37,16 @@ public:
     void LoadVipSales();
     void addMember();
     void startSale();
+    // 退货(F9) and 重印小票(F10) on the member's selected sale, or a sale picked by number.
+    void startReturn();
+    void reprint();
 
 private:
     void showMember(const CounterMember &m);
     void updateMemberCommands();
     bool passwordGate();
+    void rereadMember();
+    std::optional<QString> chosenSale();
 
     UiContext &m_ctx;
     Workspace &m_workspace;

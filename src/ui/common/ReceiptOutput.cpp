@@ -6,11 +6,18 @@
 void printSavedReceipt(UiContext &ctx, QWidget *parent, const QString &fileName, const QString &dateLabel,
                        const QByteArray &body, const QDateTime &when)
 {
-    const ReceiptPrinter printer(ctx.settings, ctx.dataDir);
-    const OpResult printed = printer.print(fileName, ctx.session.CurUserName, dateLabel, body, when);
+    printReceipt(ctx, parent, ReceiptPrinter(ctx.settings, ctx.dataDir), ctx.session.CurUserName, fileName, dateLabel,
+                 body, when, QStringLiteral("已保存，但小票打印失败："));
+}
+
+void printReceipt(UiContext &ctx, QWidget *parent, const ReceiptPrinter &printer, const QString &cashier,
+                  const QString &fileName, const QString &dateLabel, const QByteArray &body, const QDateTime &when,
+                  const QString &failureCaption)
+{
+    const OpResult printed = printer.print(fileName, cashier, dateLabel, body, when);
     if (printed.ok)
         return;
-    const QString told = QStringLiteral("已保存，但小票打印失败：") + printed.message;
+    const QString told = failureCaption + printed.message;
     if (!printer.printerMissing()) {
         ctx.prompter.information(parent, told);
         return;

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QWidget;
+class ReceiptPrinter;
 struct UiContext;
 
 // Prints the receipt of an operation already saved (a registration, a sale, …) and tells the
@@ -13,3 +14,9 @@ struct UiContext;
 // switch printing off; after that its receipts stay quietly in their files.
 void printSavedReceipt(UiContext &ctx, QWidget *parent, const QString &fileName, const QString &dateLabel,
                        const QByteArray &body, const QDateTime &when = QDateTime::currentDateTime());
+// The same through a printer of its own settings and with the cashier the receipt names (a
+// receipt printed again names the sale's cashier and prints once without the drawer); a
+// failure is told with `failureCaption` before the reason.
+void printReceipt(UiContext &ctx, QWidget *parent, const ReceiptPrinter &printer, const QString &cashier,
+                  const QString &fileName, const QString &dateLabel, const QByteArray &body, const QDateTime &when,
+                  const QString &failureCaption);

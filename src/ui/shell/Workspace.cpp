@@ -97,6 +97,9 @@ void Workspace::createCommands()
         {CounterList, u"ADDSALJC", u"计次消费(F6)", Qt::Key_F6},
         {CounterList, u"VIPDHSP", u"积分兑商品(F7)", Qt::Key_F7},
         {CounterList, u"VIPQD", u"取单(F8)", Qt::Key_F8},
+        {CounterList, u"SALRET", u"退货(F9)", Qt::Key_F9},
+        {CounterList, u"SALREPRINT", u"重印小票(F10)", Qt::Key_F10},
+        {CounterList, u"VIPMX", u"账户明细(F11)", Qt::Key_F11},
         {MemberList, u"ADDVIP", u"增加会员(F2)", Qt::Key_F2},
         {MemberList, u"EditVip", u"修改会员(F3)", Qt::Key_F3},
         {MemberList, u"DELvip", u"删除会员(F4)", Qt::Key_F4},
@@ -119,7 +122,7 @@ void Workspace::createCommands()
         m_commands->add(c.list, QString::fromUtf16(c.name), QString::fromUtf16(c.caption), c.key);
     m_commands->setLive(MemberList, false);
     // Usable only while a member is on the counter.
-    for (const char16_t *name : {u"ADDSALJC", u"VIPDHSP", u"VIPQD"})
+    for (const char16_t *name : {u"ADDSALJC", u"VIPDHSP", u"VIPQD", u"VIPMX"})
         action(QString::fromUtf16(name))->setEnabled(false);
     // Commands whose screens are still to come say so rather than doing nothing.
     for (const char16_t *name : {u"XFVIP", u"xfjcvip", u"HKVIP", u"zzvip", u"ADDSALJC", u"VIPDHSP", u"VIPQD"}) {
@@ -279,7 +282,7 @@ void Workspace::applyRights()
     // The commands gated by a right; vipquery and vipclear have none.
     struct Gate { const char16_t *action; const char16_t *right; };
     const Gate gates[] = {
-        {u"VIPADD", u"添加会员"}, {u"ADDSAL", u"增加消费"},
+        {u"VIPADD", u"添加会员"}, {u"ADDSAL", u"增加消费"}, {u"SALRET", u"增加消费"}, {u"SALREPRINT", u"会员消费"},
         {u"ADDVIP", u"添加会员"}, {u"EditVip", u"修改会员"}, {u"DELvip", u"删除会员"}, {u"XFVIP", u"会员续费"},
         {u"xfjcvip", u"计次续费"}, {u"HKVIP", u"会员换卡"}, {u"zzvip", u"会员转账"}, {u"gsvip", u"会员挂失"},
         {u"qxgsvip", u"取消挂失"}, {u"stopvip", u"会员终止"}, {u"qxstop", u"取消终止"},
