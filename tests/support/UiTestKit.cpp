@@ -120,14 +120,24 @@ QList<QTimer *> &pendingModals()
 void onModal(std::function<void(QWidget *)> fn, int milliseconds)
 {
     QWidget *before = QApplication::activeModalWidget();
+    onModalWhere([before](QWidget *m) { return m != before; }, std::move(fn), milliseconds);
+}
+
+void onModal(const QString &objectName, std::function<void(QWidget *)> fn, int milliseconds)
+{
+    onModalWhere([objectName](QWidget *m) { return m->objectName() == objectName; }, std::move(fn), milliseconds);
+}
+
+void onModalWhere(std::function<bool(QWidget *)> wanted, std::function<void(QWidget *)> fn, int milliseconds)
+{
     auto *timer = new QTimer;
     timer->setInterval(10);
     pendingModals().append(timer);
     auto waited = std::make_shared<QElapsedTimer>();
     waited->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, before, fn, waited, milliseconds] {
+    QObject::connect(timer, &QTimer::timeout, [timer, wanted, fn, waited, milliseconds] {
         QWidget *m = QApplication::activeModalWidget();
-        if (!m || m == before) {
+        if (!m || !wanted(m)) {
             if (waited->elapsed() > milliseconds) {
                 pendingModals().removeOne(timer);
                 timer->stop();

@@ -72,6 +72,10 @@ void type(const QString &text);
 // fails when no dialog opens within the time, or when the dialog is still open that long after
 // `fn` returned (it is then closed, so the test ends instead of hanging).
 void onModal(std::function<void(QWidget *)> fn, int milliseconds = 10000);
+// The same for the modal dialog of that objectName, for dialogs that open one after another
+// from one key (the first one's watcher would otherwise take the one beneath it back).
+void onModal(const QString &objectName, std::function<void(QWidget *)> fn, int milliseconds = 10000);
+void onModalWhere(std::function<bool(QWidget *)> wanted, std::function<void(QWidget *)> fn, int milliseconds = 10000);
 // Stops every onModal still waiting; each one that never saw its dialog fails the test.
 void endPendingModals();
 void settle();
