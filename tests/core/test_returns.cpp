@@ -8,6 +8,7 @@
 #include "data/IniFile.h"
 #include "data/Query.h"
 #include "data/TradeNo.h"
+#include "reminders/AutoReminders.h"
 #include "reports/StatisticsService.h"
 #include "security/PasswordHash.h"
 
@@ -407,4 +408,42 @@ TEST(ReturnApproval, TheDrawersRightApprovesByGroupOrByAUsersPassword)
               QStringLiteral("退货【原单%1】质量问题（授权：系统管理员）").arg(sale));
     EXPECT_EQ(SaleReturnService::reasonOf(QStringLiteral("退货【原单%1】质量问题（授权：系统管理员）").arg(sale)),
               QStringLiteral("质量问题"));
+}
+
+// A return takes its money off the period's figures but is no visit: the ranking counts and
+// averages sales only, and a member whose last sale is old stays dormant after a recent return.
+TEST(SaleReturn, VisitCountsLeaveReturnsOut)
+{
+    ReturnShop s;
+    const qlonglong vip = ShopRows::member(s.t, {QStringLiteral("8001"), QStringLiteral("李丽"), QStringLiteral("普通会员"),
+                                                 QStringLiteral("普通"), yuan("5"), yuan("100"), 1, 10});
+    ShopRows::sale(s.t, {QStringLiteral("202612010001"), QStringLiteral("2026-12-01 10:00:00.000"), vip, yuan("100")});
+    ShopRows::line(s.t, {QStringLiteral("202612010001"), s.goods, 1, yuan("10"), 1, 10, yuan("10"), yuan("100")});
+    ReturnRequest r = s.request(QStringLiteral("202612010001"), {{1, 4}}, cashOnly("40"));
+    r.date = QDateTime(QDate(2026, 12, 10), QTime(9, 0));
+    const auto out = s.service_().post(r, s.self());
+    ASSERT_TRUE(out.result.ok) << out.result.message.toStdString() << out.pointsQuestion.toStdString();
+
+    StatisticsService stats(s.t.db());
+    for (const Statistics::RankingSort sort : {Statistics::RankingSort::PeriodCount, Statistics::RankingSort::TotalAmount}) {
+        SCOPED_TRACE(int(sort));
+        Statistics::RankingConditions c;
+        c.period = Statistics::TimeRange::days(QDate(2026, 12, 1), QDate(2026, 12, 31));
+        c.sort = sort;
+        c.top = 1;   // with one member the ranking walks the members for the all-time figure
+        const RecordSet rows = stats.rankingRows(c, nullptr);
+        ASSERT_EQ(rows.rowCount(), 1);
+        EXPECT_EQ(rows.value(0, QStringLiteral("NUM")).toInt(), 1);
+        EXPECT_EQ(Money::fromStored(rows.value(0, QStringLiteral("XFAMT"))), yuan("60"));
+        EXPECT_DOUBLE_EQ(rows.value(0, QStringLiteral("AVGPRC")).toDouble(), yuan("60").toStored().toDouble());
+    }
+    const RecordSet recent = StatisticsService::allRows(
+        s.t.db(), StatisticsService::recentConsumption({5, QStringLiteral("8001"), {}, QDate(2026, 12, 12)}));
+    ASSERT_EQ(recent.rowCount(), 1);
+    EXPECT_TRUE(recent.value(0, QStringLiteral("LASTXFDAY")).toString().startsWith(QStringLiteral("2026-12-01")))
+        << recent.value(0, QStringLiteral("LASTXFDAY")).toString().toStdString();
+    const RecordSet dormant = StatisticsService::allRows(
+        s.t.db(), AutoReminders::dormantQuery(QDateTime(QDate(2026, 12, 12), QTime(10, 0)), 5));
+    ASSERT_EQ(dormant.rowCount(), 1);
+    EXPECT_EQ(dormant.value(0, QStringLiteral("XFDAY")).toInt(), 11);
 }

@@ -73,16 +73,17 @@ PagedQuery AutoReminders::dormantQuery(const QDateTime &now, int days)
     // at a page. Whether one who never bought is listed depends only on `days`.
     const int d = qBound(-100000, days, 100000);
     const QDateTime cutoff = DbTime::DayStart(now.date().addDays(1 - d));
-    const QString latest = QStringLiteral("(select max(p.DOCDAT) from posbf p where p.VIPID=a.VIPID)");
+    // A return is no visit: only sales count.
+    const QString latest = QStringLiteral("(select max(p.DOCDAT) from posbf p where p.VIPID=a.VIPID and p.REFUID is null)");
     QString sql = QStringLiteral("select a.VIPID,a.VIPNO,a.VIPNAME,a.SEX,a.HYDJ,a.YHFS,a.RHDAY,%1 as LASTXFDAY,"
                                  "coalesce(datediff('d',%1,:A),%2) as XFDAY,a.HYJF,a.LJAMT,a.KNAMT,a.LJNUM,a.BIRDAY,"
                                  "a.TEL,a.GDTEL,a.HYZY,a.EMAIN,a.ADDR,a.ZJLX,a.ZJNO,a.ISGS from basvip a"
                                  " where a.ISSTOP=0 and a.KNAMT<>0"
-                                 " and not exists (select 1 from posbf p where p.VIPID=a.VIPID and p.DOCDAT>=:B)")
+                                 " and not exists (select 1 from posbf p where p.VIPID=a.VIPID and p.DOCDAT>=:B and p.REFUID is null)")
                       .arg(latest)
                       .arg(NeverBought);
     if (d > NeverBought)
-        sql += QStringLiteral(" and exists (select 1 from posbf p where p.VIPID=a.VIPID)");
+        sql += QStringLiteral(" and exists (select 1 from posbf p where p.VIPID=a.VIPID and p.REFUID is null)");
     PagedQuery q(sql, {}, QStringLiteral("VIPID"));
     q.bind(QStringLiteral(":A"), DbTime::toStored(now)).bind(QStringLiteral(":B"), DbTime::toStored(cutoff));
     return q;

@@ -138,6 +138,8 @@ const char *const RankedMember = "a.vipid as VIPID,a.vipno as VIPNO,a.vipname as
                                  "a.yhfs as YHFS,a.knamt as KNAMT,a.hyjf as HYJF,a.ljnum as LJNUM,a.ljamt as LJAMT";
 // What a sale pays towards the ranking: cash, credit card and stored value; vouchers do not count.
 const char *const Spent = "p.xjamt+p.xykamt+p.vipamt";
+// Visits: a return takes its money off the totals but is no visit of its own.
+const char *const Visits = "count(case when p.refuid is null then 1 end)";
 
 }
 
@@ -172,9 +174,9 @@ PagedQuery StatisticsService::ranking(const RankingConditions &c, QString *error
     Statement s(QStringLiteral("select ") + QString::fromLatin1(RankedMember));
     if (walk) {
         // The member's own period figures, each read from the member's sales in the index.
-        for (const auto &[what, name] : {std::pair{QStringLiteral("count(*)"), QStringLiteral("NUM")},
+        for (const auto &[what, name] : {std::pair{QString::fromLatin1(Visits), QStringLiteral("NUM")},
                                          std::pair{QStringLiteral("sum(%1)").arg(QString::fromLatin1(Spent)), QStringLiteral("XFAMT")},
-                                         std::pair{QStringLiteral("sum(%1)*1.0/count(*)").arg(QString::fromLatin1(Spent)),
+                                         std::pair{QStringLiteral("sum(%1)*1.0/%2").arg(QString::fromLatin1(Spent), QString::fromLatin1(Visits)),
                                                    QStringLiteral("AVGPRC")}}) {
             s.add(QStringLiteral(",(select %1 from posbf p where p.vipid=a.vipid").arg(what));
             s.range(QStringLiteral("p.docdat"), c.period);
@@ -185,9 +187,9 @@ PagedQuery StatisticsService::ranking(const RankingConditions &c, QString *error
         s.add(QStringLiteral(")"));
     } else {
         // The average is exact: a real quotient of the units, not an integer division.
-        s.add(QStringLiteral(",b.NUM as NUM,b.XFAMT as XFAMT,b.AVGPRC as AVGPRC from (select p.vipid as VIPID,count(*) as NUM,"
-                             "sum(%1) as XFAMT,sum(%1)*1.0/count(*) as AVGPRC from posbf p where 1=1")
-                  .arg(QString::fromLatin1(Spent)));
+        s.add(QStringLiteral(",b.NUM as NUM,b.XFAMT as XFAMT,b.AVGPRC as AVGPRC from (select p.vipid as VIPID,%2 as NUM,"
+                             "sum(%1) as XFAMT,sum(%1)*1.0/%2 as AVGPRC from posbf p where 1=1")
+                  .arg(QString::fromLatin1(Spent), QString::fromLatin1(Visits)));
         s.range(QStringLiteral("p.docdat"), c.period);
         s.add(QStringLiteral(" group by p.vipid) b, basvip a where a.vipid=b.VIPID"));
     }
@@ -328,11 +330,11 @@ PagedQuery StatisticsService::recentConsumption(const RecentConditions &c)
     s.add(s.param(DbTime::toStored(c.today)));
     s.add(QStringLiteral(") end as XFDAY from (select a.vipid as VIPID,a.vipno as VIPNO,a.vipname as VIPNAME,a.sex as SEX,"
                          "a.hydj as HYDJ,a.yhfs as YHFS,a.rhday as RHDAY,"
-                         "(select max(p.docdat) from posbf p where p.vipid=a.vipid) as LASTXFDAY,"
+                         "(select max(p.docdat) from posbf p where p.vipid=a.vipid and p.refuid is null) as LASTXFDAY,"
                          "a.hyjf as HYJF,a.ljamt as LJAMT,a.knamt as KNAMT,a.ljnum as LJNUM,a.birday as BIRDAY,a.tel as TEL,"
                          "a.gdtel as GDTEL,a.hyzy as HYZY,a.emain as EMAIN,a.addr as ADDR,a.zjlx as ZJLX,a.zjno as ZJNO,"
                          "a.isgs as ISGS from basvip a where a.isstop=0"
-                         " and not exists(select 1 from posbf p where p.vipid=a.vipid and p.docdat>="));
+                         " and not exists(select 1 from posbf p where p.vipid=a.vipid and p.refuid is null and p.docdat>="));
     s.add(s.param(DbTime::toStored(DbTime::DayStart(firstRecent))) + u')');
     s.prefix(QStringLiteral("a.vipno"), c.vipNo);
     s.equal(QStringLiteral("a.hydj"), c.grade);
