@@ -9,6 +9,7 @@
 #include "common/ActionButton.h"
 #include "common/DataGrid.h"
 #include "common/RecordSetModel.h"
+#include "members/AccountHistoryDialog.h"
 #include "members/MemberDialog.h"
 #include "members/MemberPasswordDialog.h"
 #include "members/MemberService.h"
@@ -136,6 +137,7 @@ CounterTab::CounterTab(UiContext &ctx, Workspace &workspace, QWidget *parent)
     on(u"ADDSAL", &CounterTab::startSale);
     on(u"SALRET", &CounterTab::startReturn);
     on(u"SALREPRINT", &CounterTab::reprint);
+    on(u"VIPMX", &CounterTab::accountHistory);
     // Coming to the counter puts the cursor where the card is typed.
     setFocusProxy(m_search);
     ClearVipInfo();
@@ -186,7 +188,7 @@ void CounterTab::updateMemberCommands()
     const bool present = !m_panel[0]->text().isEmpty();
     SecurityService security(m_ctx.db);
     const struct { const char16_t *action; const char16_t *right; } gates[] = {
-        {u"ADDSALJC", u"计次消费"}, {u"VIPDHSP", u"积分兑商品"}, {u"VIPQD", u"取单"}};
+        {u"ADDSALJC", u"计次消费"}, {u"VIPDHSP", u"积分兑商品"}, {u"VIPQD", u"取单"}, {u"VIPMX", u"会员消费流水"}};
     for (const auto &g : gates)
         m_workspace.action(QString::fromUtf16(g.action))
             ->setEnabled(present && security.HasRight(m_ctx.session.CurGroupId, QString::fromUtf16(g.right)));
@@ -311,6 +313,14 @@ void CounterTab::startReturn()
     // The card as the return left it, the return on top of the member's sales.
     rereadMember();
     LoadVipSales();
+    m_search->setFocus();
+}
+
+void CounterTab::accountHistory()
+{
+    if (!m_curVipId)
+        return;
+    AccountHistoryDialog(m_ctx, m_curVipId, this).exec();
     m_search->setFocus();
 }
 

@@ -40,6 +40,8 @@ public:
     // 退货(F9) and 重印小票(F10) on the member's selected sale, or a sale picked by number.
     void startReturn();
     void reprint();
+    // 账户明细(F11): the member's account history.
+    void accountHistory();
 
 private:
     void showMember(const CounterMember &m);

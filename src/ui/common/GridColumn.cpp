@@ -7,6 +7,13 @@ QString GridColumn::format(const QVariant &v) const
 {
     if (v.isNull())
         return {};
+    // A number column may carry a word where no figure exists ("—"): it is shown as it is.
+    if (isNumeric() && v.typeId() == QMetaType::QString) {
+        bool number = false;
+        v.toString().toDouble(&number);
+        if (!number)
+            return v.toString();
+    }
     switch (kind) {
     case Kind::Text: return v.toString();
     case Kind::Money: return Money::fromStored(v).toString(decimals);

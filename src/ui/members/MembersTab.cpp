@@ -4,6 +4,7 @@
 #include "MemberDialog.h"
 #include "MemberFilterPanel.h"
 #include "MemberPasswordDialog.h"
+#include "AccountHistoryDialog.h"
 #include "common/ActionButton.h"
 #include "common/DataGrid.h"
 #include "members/MemberService.h"
@@ -46,6 +47,14 @@ MembersTab::MembersTab(UiContext &ctx, Workspace &workspace, QWidget *parent)
         auto *b = new ActionButton(workspace.action(name), QStringLiteral("btn_") + name, functions);
         fl->addWidget(b, i / 6, i % 6);
     }
+    auto *history = new QPushButton(QStringLiteral("账户明细"), functions);
+    history->setObjectName(QStringLiteral("btn_vipmx"));
+    fl->addWidget(history, 1, 5);
+    connect(history, &QPushButton::clicked, this, &MembersTab::accountHistory);
+    // Who may read a member's movements, as decided when the rights are applied.
+    const auto allow = [this, history] { history->setEnabled(m_workspace.hasRight(QStringLiteral("会员消费流水"))); };
+    connect(&workspace, &Workspace::rightsChanged, this, allow);
+    allow();
 
     connect(m_filters->queryButton(), &QPushButton::clicked, this, &MembersTab::query);
     connect(m_grid, &DataGrid::queryFailed, this, [this](const QString &m) { m_ctx.prompter.information(this, m); });
@@ -73,6 +82,12 @@ void MembersTab::requery()
         m_grid->refresh();
     else
         query();
+}
+
+void MembersTab::accountHistory()
+{
+    if (const qlonglong id = selectedId())
+        AccountHistoryDialog(m_ctx, id, this).exec();
 }
 
 qlonglong MembersTab::selectedId() const

@@ -30,6 +30,8 @@ public:
     void cancelLost();
     void stopCard();
     void cancelStop();
+    // 账户明细: the selected member's account history.
+    void accountHistory();
 
 private:
     qlonglong selectedId() const;
