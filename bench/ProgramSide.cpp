@@ -3,6 +3,7 @@
 #include "checkout/Cart.h"
 #include "checkout/Counter.h"
 #include "checkout/SalePosting.h"
+#include "checkout/SaleReturn.h"
 #include "data/Query.h"
 #include "members/MemberService.h"
 #include "reminders/AutoReminders.h"
@@ -241,4 +242,19 @@ Result ProgramSide::dormantAll(const QDateTime &now, int days)
             return r;
         after = q.keyOf(page, page.rowCount() - 1);
     }
+}
+
+Result ProgramSide::returnable(const QString &tradeNo)
+{
+    Result r;
+    const auto sale = SaleReturnService(m_db, m_settings, m_scratch.filePath(QStringLiteral("Default.ini"))).load(tradeNo, nullptr);
+    if (!sale)
+        return r;
+    for (const ReturnLine &line : sale->lines) {
+        ++r.rows;
+        r.a = BenchShop::fold(r.a, sale->tradeNo.toUtf8());
+        r.b += line.amount.toStored().toLongLong();
+        r.c += line.amountReturned.toStored().toLongLong();
+    }
+    return r;
 }

@@ -41,6 +41,9 @@ public:
     BenchShop::Result firstPage(const PagedQuery &q, const char *fold, std::initializer_list<const char *> sums);
     BenchShop::Result allRows(const PagedQuery &q, const char *fold, std::initializer_list<const char *> sums);
     BenchShop::Result ranking(const Statistics::RankingConditions &c, const char *fold, std::initializer_list<const char *> sums);
+    // What a return of the sale finds returnable: its lines with what earlier returns took;
+    // the sale's number folded once per line, the lines' amounts in b, what came back in c.
+    BenchShop::Result returnable(const QString &tradeNo);
     // A grid's footer: the count in `rows`, the sums of up to three fields in b, c and d.
     BenchShop::Result footer(const PagedQuery &q, std::initializer_list<const char *> sums);
 

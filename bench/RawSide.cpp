@@ -463,9 +463,9 @@ const char *const DormantSql =
     "select vipid,vipno,coalesce(cast(julianday(substr(?1,1,10))-julianday(substr(last,1,10)) as integer),999),vipname,"
     "sex,hydj,yhfs,rhday,last,hyjf,ljamt,knamt,ljnum,birday,tel,gdtel,hyzy,emain,addr,zjlx,zjno,isgs from"
     " (select a.vipid,a.vipno,a.vipname,a.sex,a.hydj,a.yhfs,a.rhday,a.hyjf,a.ljamt,a.knamt,a.ljnum,a.birday,a.tel,a.gdtel,"
-    "a.hyzy,a.emain,a.addr,a.zjlx,a.zjno,a.isgs,(select max(p.docdat) from posbf p where p.vipid=a.vipid) as last"
+    "a.hyzy,a.emain,a.addr,a.zjlx,a.zjno,a.isgs,(select max(p.docdat) from posbf p where p.vipid=a.vipid and p.refuid is null) as last"
     " from basvip a where a.isstop=0 and a.knamt<>0 and a.vipid>?3"
-    " and not exists (select 1 from posbf p where p.vipid=a.vipid and p.docdat>=?2) order by a.vipid limit ?4)";
+    " and not exists (select 1 from posbf p where p.vipid=a.vipid and p.docdat>=?2 and p.refuid is null) order by a.vipid limit ?4)";
 
 }
 

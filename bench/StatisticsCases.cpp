@@ -19,21 +19,21 @@ const char *const WalkNth = "select a.ljamt from basvip a where exists(select 1 
                             " and p.docdat>=?1 and p.docdat<=?2) order by a.ljamt desc limit 1 offset 19";
 const char *const WalkList =
     "select a.vipid,a.vipno,a.vipname,a.sex,a.hydj,a.yhfs,a.knamt,a.hyjf,a.ljnum,a.ljamt,"
-    "(select count(*) from posbf p where p.vipid=a.vipid and p.docdat>=?1 and p.docdat<=?2),"
+    "(select count(case when p.refuid is null then 1 end) from posbf p where p.vipid=a.vipid and p.docdat>=?1 and p.docdat<=?2),"
     "(select sum(p.xjamt+p.xykamt+p.vipamt) from posbf p where p.vipid=a.vipid and p.docdat>=?1 and p.docdat<=?2),"
-    "(select sum(p.xjamt+p.xykamt+p.vipamt)*1.0/count(*) from posbf p where p.vipid=a.vipid and p.docdat>=?1 and p.docdat<=?2)"
+    "(select sum(p.xjamt+p.xykamt+p.vipamt)*1.0/count(case when p.refuid is null then 1 end) from posbf p where p.vipid=a.vipid and p.docdat>=?1 and p.docdat<=?2)"
     " from basvip a where a.ljamt>=?3 and exists(select 1 from posbf p where p.vipid=a.vipid and p.docdat>=?1"
     " and p.docdat<=?2) order by a.ljamt desc,a.vipid desc";
 const char *const WalkAllNth = "select a.ljamt from basvip a where exists(select 1 from posbf p where p.vipid=a.vipid)"
                                " order by a.ljamt desc limit 1 offset 19";
 const char *const WalkAllList =
     "select a.vipid,a.vipno,a.vipname,a.sex,a.hydj,a.yhfs,a.knamt,a.hyjf,a.ljnum,a.ljamt,"
-    "(select count(*) from posbf p where p.vipid=a.vipid),(select sum(p.xjamt+p.xykamt+p.vipamt) from posbf p"
-    " where p.vipid=a.vipid),(select sum(p.xjamt+p.xykamt+p.vipamt)*1.0/count(*) from posbf p where p.vipid=a.vipid)"
+    "(select count(case when p.refuid is null then 1 end) from posbf p where p.vipid=a.vipid),(select sum(p.xjamt+p.xykamt+p.vipamt) from posbf p"
+    " where p.vipid=a.vipid),(select sum(p.xjamt+p.xykamt+p.vipamt)*1.0/count(case when p.refuid is null then 1 end) from posbf p where p.vipid=a.vipid)"
     " from basvip a where a.ljamt>=?1 and exists(select 1 from posbf p where p.vipid=a.vipid)"
     " order by a.ljamt desc,a.vipid desc";
 #define PERIOD_SUMS                                                                                                    \
-    "(select p.vipid,count(*) n,sum(p.xjamt+p.xykamt+p.vipamt) x from posbf p where p.docdat>=?1 and p.docdat<=?2" \
+    "(select p.vipid,count(case when p.refuid is null then 1 end) n,sum(p.xjamt+p.xykamt+p.vipamt) x from posbf p where p.docdat>=?1 and p.docdat<=?2" \
     " group by p.vipid) b join basvip a on a.vipid=b.vipid"
 #define RANKED_COLUMNS "a.vipid,a.vipno,a.vipname,a.sex,a.hydj,a.yhfs,a.knamt,a.hyjf,a.ljnum,a.ljamt,b.n,b.x,b.x*1.0/b.n"
 const char *const DayTotalNth = "select a.ljamt from " PERIOD_SUMS " order by a.ljamt desc limit 1 offset 19";
@@ -42,7 +42,7 @@ const char *const DayTotalList =
 const char *const PeriodAmountNth = "select b.x from " PERIOD_SUMS " order by b.x desc limit 1 offset 19";
 const char *const PeriodAmountList = "select " RANKED_COLUMNS " from " PERIOD_SUMS " where b.x>=?3 order by b.x desc,a.vipid desc";
 #define ALL_SUMS                                                                                                       \
-    "(select p.vipid,count(*) n,sum(p.xjamt+p.xykamt+p.vipamt) x from posbf p group by p.vipid) b"                      \
+    "(select p.vipid,count(case when p.refuid is null then 1 end) n,sum(p.xjamt+p.xykamt+p.vipamt) x from posbf p group by p.vipid) b"                      \
     " join basvip a on a.vipid=b.vipid"
 const char *const AllCountNth = "select b.n from " ALL_SUMS " order by b.n desc limit 1 offset 19";
 const char *const AllCountList = "select " RANKED_COLUMNS " from " ALL_SUMS " where b.n>=?1 order by b.n desc,a.vipid desc";
@@ -70,11 +70,11 @@ const char *const SaleLines = "select a.uid,a.sno,c.dptname,c.pluno,c.pluname,a.
 const char *const RecentPage =
     "select r.*,case when r.d is null then 999 else cast(julianday(?2)-julianday(substr(r.d,1,10)) as integer) end"
     " from (select a.vipid,a.vipno,a.vipname,a.sex,a.hydj,a.yhfs,a.rhday,"
-    "(select max(p.docdat) from posbf p where p.vipid=a.vipid) d,a.hyjf,a.ljamt,a.knamt,a.ljnum,a.birday,a.tel,a.gdtel,"
+    "(select max(p.docdat) from posbf p where p.vipid=a.vipid and p.refuid is null) d,a.hyjf,a.ljamt,a.knamt,a.ljnum,a.birday,a.tel,a.gdtel,"
     "a.hyzy,a.emain,a.addr,a.zjlx,a.zjno,a.isgs from basvip a where a.isstop=0 and a.vipno>=''"
-    " and not exists(select 1 from posbf p where p.vipid=a.vipid and p.docdat>=?1) order by a.vipno limit 200) r";
+    " and not exists(select 1 from posbf p where p.vipid=a.vipid and p.refuid is null and p.docdat>=?1) order by a.vipno limit 200) r";
 const char *const RecentCount = "select count(*) from basvip a where a.isstop=0"
-                                " and not exists(select 1 from posbf p where p.vipid=a.vipid and p.docdat>=?1)";
+                                " and not exists(select 1 from posbf p where p.vipid=a.vipid and p.refuid is null and p.docdat>=?1)";
 #define MEMBER_COLUMNS                                                                                                 \
     "select VIPID,VIPNO,VIPNAME,SEX,YHFS,HYDJ,KNAMT,HYJF,LJAMT,ISGS,ISSTOP,AUTOSJ,ISYXQ,YXDAT,DSC,BIRDAY,JSPSN,HYZY,TEL,"  \
     "GDTEL,EMAIN,ZJLX,ZJNO,ADDR,DSC1,RHDAY,LJNUM from basvip"

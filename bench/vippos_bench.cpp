@@ -9,6 +9,8 @@
 #include "StatisticsCases.h"
 #include "SyncCounter.h"
 #include "checkout/Cart.h"
+#include "checkout/Counter.h"
+#include "members/AccountHistory.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -153,6 +155,44 @@ std::vector<Case> cases(ProgramSide &program, RawSide &raw, const Inputs &in)
     both("reminders/pending_orders", [](auto &side) { return side.pendingOrders(); });
     both("reminders/dormant_first_page_200", [evening](auto &side) { return side.dormantPage(evening, 30, BenchShop::GridPage); });
     both("reminders/dormant_every_page", [evening](auto &side) { return side.dormantAll(evening, 30); });
+    // 退货(F9), 重印小票(F10) and 账户明细(F11) as they open: the picker's first page, what a sale
+    // still has to return, the busiest member's history.
+    {
+        const QString sale = raw.row("select uid from posbf where valid=1 and xfnum=0 and refuid is null"
+                                     " order by docdat desc limit 1").value(0).toString();
+        const qlonglong busiest = raw.row("select vipid from posbf where vipid>0 group by vipid order by count(*) desc limit 1")
+                                      .value(0).toLongLong();
+        const PagedQuery history = AccountHistory::query(busiest);
+        // The same statement through the C API: its cost is the statement's, not the program's.
+        auto historySql = std::make_shared<QByteArray>(
+            (history.orderedStatement() + QStringLiteral(" limit %1").arg(BenchShop::GridPage)).toUtf8());
+        const StatisticsCase counterCases[] = {
+            {"returns/picker_first_page",
+             [](ProgramSide &p) { return p.firstPage(CounterService::recentSalesQuery(), "UID", {"XJAMT"}); },
+             [](RawSide &r) {
+                 return r.list("select h.uid,h.docdat,h.cno,m.vipno,m.vipname,h.xjamt,h.vipamt,h.xykamt,h.lqamt,h.dsc"
+                               " from posbf h left join basvip m on m.vipid=h.vipid order by h.docdat desc,h.uid limit 200",
+                               {}, 0, {5});
+             }},
+            {"returns/returnable_probe", [sale](ProgramSide &p) { return p.returnable(sale); },
+             [sale](RawSide &r) {
+                 r.row("select uid,valid,xfnum,refuid,vipid from posbf where uid=?", {sale});
+                 r.row("select sum(vipamt),sum(xjamt),sum(xykamt),sum(lqamt),sum(jf) from posbf where refuid=?", {sale});
+                 return r.list("select d.uid,d.absamt,coalesce((select -sum(x.absamt) from posbf h join posdt x on x.uid=h.uid"
+                               " where h.refuid=d.uid and x.sno=d.sno),0),b.viprat from posdt d left join b05 b on b.pluid=d.pluid"
+                               " where d.uid=?1 order by d.sno",
+                               {sale}, 0, {1, 2});
+             }},
+            {"history/busiest_member_first_page",
+             [history](ProgramSide &p) { return p.firstPage(history, "KIND", {"BAMT"}); },
+             [historySql, busiest](RawSide &r) {
+                 return r.list(historySql->constData(), QVariantList(7, busiest), 2, {5});
+             }},
+        };
+        for (const StatisticsCase &s : counterCases)
+            all.push_back({s.name, programSide([&program, run = s.program] { return run(program); }),
+                           rawSide([&raw, run = s.raw] { return run(raw); }), {}, {}, {}, {}});
+    }
     for (StatisticsCase &s : statisticsCases(raw, in.lastDay))
         all.push_back({s.name, programSide([&program, run = s.program] { return run(program); }),
                        rawSide([&raw, run = s.raw] { return run(raw); }), {}, {}, {}, {}});

@@ -204,3 +204,38 @@ TEST(ReturnFlow, ReprintOfTheSelectedSale)
     EXPECT_FALSE(printed.contains("\x1B\x70"));
     EXPECT_EQ(f.t.count(QStringLiteral("posbf")), 3);   // nothing new is written
 }
+
+// 账户明细(F11): the member on the counter, newest first, the newest balance the card's; the
+// key does nothing without the right to read members' movements.
+TEST(ReturnFlow, AccountHistoryByF11)
+{
+    for (const bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed);
+        UiFixture f;
+        QStringList rights{QStringLiteral("会员消费"), QStringLiteral("增加消费")};
+        if (allowed)
+            rights << QStringLiteral("会员消费流水");
+        f.loginWithRights(rights);
+        ReturnCounter shop(f);
+        f.t.exec(QStringLiteral("update basvip set knamt=123400"));
+        MainWindow window(f.ctx, f.keys);
+        CounterTab *counter = shop.open(window);
+        shop.putMemberOnCounter(counter);
+        bool opened = false;
+        if (allowed) {
+            ui::onModal([&](QWidget *d) {
+                opened = true;
+                EXPECT_EQ(d->objectName(), QStringLiteral("frm_vipmx"));
+                auto *grid = ui::find<DataGrid>(d, QStringLiteral("cg_vipmx"));
+                ASSERT_EQ(grid->rowCount(), 2);
+                EXPECT_EQ(grid->cellText(0, QStringLiteral("KIND")), QStringLiteral("消费"));
+                EXPECT_EQ(grid->cellText(0, QStringLiteral("BAMT")), QStringLiteral("12.34"));
+                EXPECT_EQ(grid->cellText(1, QStringLiteral("KIND")), QStringLiteral("期初"));
+                EXPECT_EQ(grid->cellText(1, QStringLiteral("BAMT")), QStringLiteral("72.34"));
+                ui::key(Qt::Key_Escape);
+            });
+        }
+        ui::key(Qt::Key_F11);
+        EXPECT_EQ(opened, allowed);
+    }
+}
