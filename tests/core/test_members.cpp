@@ -125,18 +125,6 @@ TEST(Members, ADepositThatWouldOverflowIsRefusedAndNothingIsWritten)
     EXPECT_EQ(t.scalar(QStringLiteral("select knamt from basvip where vipno='W2'")).toLongLong(), 999999999999LL);
 }
 
-TEST(Members, AFailingDepositRowLeavesNoMemberBehind)
-{
-    TestDatabase t;
-    MemberService s(t.db());
-    t.exec(QStringLiteral("create trigger boom before insert on basvipadup begin select raise(abort,'磁盘已满'); end"));
-    Record m = newMember(s, QStringLiteral("9"));
-    const OpResult r = s.registerMember(m, Money::fromYuan(50), {}, QStringLiteral("a"));
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QStringLiteral("错误原因：磁盘已满"));
-    EXPECT_EQ(t.count(QStringLiteral("basvip")), 0);
-}
-
 TEST(Members, CardPasswordIsHashedAndEmptyMeansNone)
 {
     TestDatabase t;

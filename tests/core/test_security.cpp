@@ -121,19 +121,6 @@ TEST(Security, SavingRightsChangesOnlyWhatChanged)
     EXPECT_EQ(held, some);
 }
 
-TEST(Security, SavingRightsIsAllOrNothing)
-{
-    TestDatabase t;
-    SecurityService s(t.db());
-    const int g = addGroup(t, QStringLiteral("02"));
-    // A trigger makes the fortieth insert fail half-way.
-    t.exec(QStringLiteral("create trigger boom before insert on s00204 when new.sno=40 begin select raise(abort,'磁盘已满'); end"));
-    const OpResult r = s.saveRights(g, QVector<bool>(60, true));
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QStringLiteral("错误原因：磁盘已满"));
-    EXPECT_EQ(t.count(QStringLiteral("s00204"), QStringLiteral("zid=%1").arg(g)), 0);
-}
-
 TEST(Security, UsersAreStoredWithPasswordHashes)
 {
     TestDatabase t;

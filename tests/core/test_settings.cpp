@@ -1,3 +1,4 @@
+#include "TestDatabase.h"
 #include "data/AppSettings.h"
 #include "data/IniFile.h"
 #include "data/TradeNo.h"
@@ -8,23 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}
 
 struct IntCase
 {

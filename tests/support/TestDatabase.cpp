@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,4 +67,72 @@ int TestDatabase::count(const QString &table, const QString &where)
     return scalar(QStringLiteral("select count(*) from ") + table
                   + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where))
         .toInt();
+}
+
+QStringList TestDatabase::rows(const QString &sql)
+{
+    Query q(m_db, sql);
+    EXPECT_TRUE(q.exec()) << qPrintable(sql) << ": " << qPrintable(q.error());
+    QStringList out;
+    while (q.next()) {
+        QStringList values;
+        for (int c = 0; c < q.raw().record().count(); ++c)
+            values << q.value(c).toString();
+        out << values.join(QStringLiteral(" | "));
+    }
+    return out;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList TestDatabase::everyRow()
+{
+    QStringList out;
+    for (const char *schema : {"main", "temp"}) {
+        const QString master = QString::fromLatin1(schema) + QStringLiteral(".sqlite_master");
+        Query tables(m_db, QStringLiteral("select name from %1 where type='table' order by name").arg(master));
+        EXPECT_TRUE(tables.exec()) << qPrintable(tables.error());
+        QStringList names;
+        while (tables.next())
+            names << tables.value(0).toString();
+        for (const QString &name : names) {
+            const QString table = QString::fromLatin1(schema) + u'.' + name;
+            for (const QString &row : rows(QStringLiteral("select * from %1").arg(table)))
+                out << table + QStringLiteral(": ") + row;
+        }
+    }
+    out.sort();
+    return out;
+}
+
+void TestDatabase::failWrites(const QString &when, const QString &text)
+{
+    static int n = 0;
+    exec(QStringLiteral("create temp trigger failing_write_%1 %2 begin select raise(abort,'%3'); end")
+             .arg(++n)
+             .arg(when, text));
+}
+
+QStringList changedRows(const QStringList &before, const QStringList &after)
+{
+    QStringList gone = before;
+    QStringList came;
+    for (const QString &row : after) {
+        if (!gone.removeOne(row))
+            came << QStringLiteral("+ ") + row;
+    }
+    for (QString &row : gone)
+        row.prepend(QStringLiteral("- "));
+    return gone + came;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "QtPrinters.h"
 #include "data/Database.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -25,8 +27,25 @@ public:
     QVariant scalar(const QString &sql);
     void exec(const QString &sql);
     int count(const QString &table, const QString &where = {});
+    // Every row of a statement, its values as text joined by " | ", so that a test can state the
+    // rows it expects literally.
+    QStringList rows(const QString &sql);
+    // Every row of every table of the file and of the connection's own work tables, each as
+    // "TABLE: values": what an operation that leaves no trace must leave as it found it.
+    QStringList everyRow();
+    // Makes the writes that match `when` ("before insert on posdt") fail with `text`, as a full
+    // disk or a broken file would, for this connection only.
+    void failWrites(const QString &when, const QString &text);
 
 private:
     QTemporaryDir m_dir;
     Database m_db;
 };
+
+void writeFile(const QString &path, const QByteArray &bytes);
+// A file's bytes; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+
+// The rows only one of two lists of rows holds: "- row" for a row gone, "+ row" for a row that
+// came; empty when both hold the same rows.
+QStringList changedRows(const QStringList &before, const QStringList &after);

@@ -1,5 +1,6 @@
 #include "UiTestKit.h"
 
+#include "TestRows.h"
 #include "data/Query.h"
 #include "shell/KeyboardFilter.h"
 
@@ -16,13 +17,7 @@ UiFixture::UiFixture()
     : ctx{t.db(), settings, t.dir(), session, prompter}, keys(new KeyboardFilter)
 {
     qApp->installEventFilter(keys);
-    settings.lpt1 = t.path(QStringLiteral("LPT1.prn"));
-    settings.lpt2 = t.path(QStringLiteral("LPT2.prn"));
-    settings.lpt3 = t.path(QStringLiteral("LPT3.prn"));
-    for (const QString &port : {settings.lpt1, settings.lpt2, settings.lpt3}) {
-        QFile file(port);
-        file.open(QIODevice::WriteOnly);
-    }
+    usePrinterFiles(settings, t.dir());
 }
 
 UiFixture::~UiFixture()
@@ -37,7 +32,7 @@ UiFixture::~UiFixture()
 
 QByteArray UiFixture::printed() const
 {
-    return ui::readFile(printerFile());
+    return readFile(printerFile());
 }
 
 void UiFixture::loginAsAdmin()
@@ -115,12 +110,6 @@ QList<QTimer *> &pendingModals()
     return timers;
 }
 
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void onModal(std::function<void(QWidget *)> fn, int milliseconds)
