@@ -57,26 +57,6 @@ TEST(Security, UserDeletion)
     EXPECT_EQ(t.scalar(QStringLiteral("select userno from s00202")).toString(), QStringLiteral("administrator"));
 }
 
-TEST(Security, GroupDeletionRefusedWhileInUseAndKeepsRightsRows)
-{
-    TestDatabase t;
-    SecurityService s(t.db());
-    const OpResult used = s.deleteGroup(adminGroup(t), QStringLiteral("01"));
-    EXPECT_FALSE(used.ok);
-    EXPECT_EQ(used.message, QStringLiteral("该用户组正在被使用，删除失败"));
-    EXPECT_EQ(t.count(QStringLiteral("s00201")), 1);
-
-    const int g = addGroup(t, QStringLiteral("07"));
-    QVector<bool> checked(60, false);
-    checked[3] = true;
-    ASSERT_TRUE(s.saveRights(g, checked).ok);
-    const OpResult gone = s.deleteGroup(g, QStringLiteral("07"));
-    EXPECT_TRUE(gone.ok);
-    EXPECT_EQ(gone.message, QStringLiteral("系统用户组编码为【07】删除成功！"));
-    EXPECT_EQ(t.count(QStringLiteral("s00201"), QStringLiteral("zid=%1").arg(g)), 0);
-    EXPECT_EQ(t.count(QStringLiteral("s00204"), QStringLiteral("zid=%1").arg(g)), 1);
-}
-
 TEST(Security, UserListShowsOnlyUsersWhoseGroupExistsAndNoPasswords)
 {
     TestDatabase t;

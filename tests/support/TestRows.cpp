@@ -5,7 +5,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-Money operator""_yuan(const char *text, std::size_t)
+Money yuan(const char *text)
 {
     const std::optional<Money> m = Money::parse(QString::fromLatin1(text));
     if (!m)

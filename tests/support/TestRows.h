@@ -6,8 +6,13 @@
 
 #include <cstddef>
 
-// An amount as a shop writes it, kept exact as the program keeps money: "12.5"_yuan.
-Money operator""_yuan(const char *text, std::size_t);
+// An amount as a shop writes it, kept exact as the program keeps money: yuan("12.5"), or
+// "12.5"_yuan. Anything else fails the test.
+Money yuan(const char *text);
+inline Money operator""_yuan(const char *text, std::size_t)
+{
+    return yuan(text);
+}
 
 // A product or service written straight into the catalogue. Texts are UTF-8; the name is
 // "商品" + code unless one is given.
