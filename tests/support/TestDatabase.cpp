@@ -116,12 +116,12 @@ QStringList TestDatabase::everyRow()
     return out;
 }
 
-void TestDatabase::failWrites(const QString &when, const QString &text)
+QString TestDatabase::failWrites(const QString &when, const QString &text)
 {
     static int n = 0;
-    exec(QStringLiteral("create temp trigger failing_write_%1 %2 begin select raise(abort,'%3'); end")
-             .arg(++n)
-             .arg(when, text));
+    const QString name = QStringLiteral("failing_write_%1").arg(++n);
+    exec(QStringLiteral("create temp trigger %1 %2 begin select raise(abort,'%3'); end").arg(name, when, text));
+    return name;
 }
 
 QStringList changedRows(const QStringList &before, const QStringList &after)

@@ -34,8 +34,9 @@ public:
     // "TABLE: values": what an operation that leaves no trace must leave as it found it.
     QStringList everyRow();
     // Makes the writes that match `when` ("before insert on posdt") fail with `text`, as a full
-    // disk or a broken file would, for this connection only.
-    void failWrites(const QString &when, const QString &text);
+    // disk or a broken file would, for this connection only, until the trigger it returns the
+    // name of is dropped.
+    QString failWrites(const QString &when, const QString &text);
 
 private:
     QTemporaryDir m_dir;

@@ -165,6 +165,27 @@ void endPendingModals()
     pendingModals().clear();
 }
 
+NoDialog::NoDialog(const QString &objectName) : m_timer(new QTimer)
+{
+    m_timer->setInterval(10);
+    QObject::connect(m_timer, &QTimer::timeout, [objectName] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || m->objectName() != objectName)
+            return;
+        ADD_FAILURE() << "dialog " << objectName.toStdString() << " opened";
+        if (auto *d = qobject_cast<QDialog *>(m))
+            d->reject();
+        else
+            m->close();
+    });
+    m_timer->start();
+}
+
+NoDialog::~NoDialog()
+{
+    delete m_timer;
+}
+
 bool waitUntil(const std::function<bool()> &condition, int milliseconds)
 {
     QElapsedTimer timer;

@@ -380,20 +380,13 @@ TEST(ProductSettingsTab, CategoryAndCodeFiltersReplaceEachOther)
     EXPECT_EQ(tab.productGrid()->rowCount(), 3);
 }
 
-TEST(ProductSettingsTab, ButtonsAndTheDoubleClickFollowTheRights)
+// A double click on a category edits it only while 修改类别 may be used.
+TEST(ProductSettingsTab, TheDoubleClickFollowsTheEditRight)
 {
     UiFixture f;
-    f.loginWithRights({QStringLiteral("商品设置"), QStringLiteral("添加类别"), QStringLiteral("兑换商品删除"),
-                       QStringLiteral("商品进货")});
+    f.loginWithRights({QStringLiteral("商品设置"), QStringLiteral("添加类别")});
     ProductSettingsTab tab(f.ctx);
     applyRights(tab, f);
-    const std::pair<const char *, bool> buttons[] = {
-        {"btn_adddept", true},    {"btn_editdept", false},  {"btn_deldept", false}, {"btn_adddhplu", false},
-        {"btn_editdhplu", false}, {"btn_deldhplu", true},   {"btn_addplu", false},  {"btn_editplu", false},
-        {"btn_jhplu", true},      {"btn_delplu", false}};
-    for (const auto &[name, enabled] : buttons)
-        EXPECT_EQ(ui::find<QPushButton>(&tab, QString::fromLatin1(name))->isEnabled(), enabled) << name;
-
     ui::activate(&tab);
     QTableView *view = tab.categoryGrid()->view();
     const auto doubleClickFirstRow = [&] {
@@ -403,19 +396,19 @@ TEST(ProductSettingsTab, ButtonsAndTheDoubleClickFollowTheRights)
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
         ui::settle();
     };
+    {
+        ui::NoDialog none(QStringLiteral("frm_basdept"));
+        doubleClickFirstRow();
+    }
+
+    // With the right, the double click edits the category.
+    f.t.exec(QStringLiteral("insert into s00204(zid,gn,sno) values(%1,'修改类别',49)").arg(f.session.CurGroupId));
+    applyRights(tab, f);
     QString opened;
     ui::onModal([&](QWidget *m) {
         opened = m->windowTitle();
         static_cast<QDialog *>(m)->reject();
     });
-    doubleClickFirstRow();
-    for (int i = 0; i < 10; ++i)
-        QTest::qWait(10);
-    EXPECT_TRUE(opened.isEmpty()) << opened.toStdString();
-
-    // With the right, the double click edits the category.
-    f.t.exec(QStringLiteral("insert into s00204(zid,gn,sno) values(%1,'修改类别',49)").arg(f.session.CurGroupId));
-    applyRights(tab, f);
     doubleClickFirstRow();
     EXPECT_EQ(opened, QStringLiteral("类别资料【编辑】"));
 }

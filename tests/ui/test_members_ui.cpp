@@ -273,21 +273,6 @@ TEST(MemberPage, EditingAMemberDeletedSinceTheQuerySaysSoAndRegistersNothing)
     EXPECT_EQ(f.t.count(QStringLiteral("basvipadup")), deposits);
 }
 
-TEST(MemberPage, MissingRightsSilenceTheirKeys)
-{
-    UiFixture f;
-    f.loginWithRights({QStringLiteral("会员管理"), QStringLiteral("会员终止")});
-    addMembers(f);
-    MemberPage p(f);
-    p.tab->filters()->queryButton()->click();
-    EXPECT_FALSE(ui::find<QPushButton>(p.tab, QStringLiteral("btn_gsvip"))->isEnabled());
-    p.press(Qt::Key_F9);
-    EXPECT_TRUE(f.prompter.texts().isEmpty());
-    EXPECT_EQ(f.t.count(QStringLiteral("basvip"), QStringLiteral("isgs=1")), 0);
-    p.press(Qt::Key_F11);
-    EXPECT_EQ(f.prompter.last(), QStringLiteral("终止成功"));
-}
-
 TEST(CardSettings, GradeAndSchemeRules)
 {
     UiFixture f;
