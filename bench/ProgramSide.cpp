@@ -5,6 +5,7 @@
 #include "checkout/SalePosting.h"
 #include "data/Query.h"
 #include "members/MemberService.h"
+#include "reminders/AutoReminders.h"
 
 #include <QDir>
 
@@ -29,6 +30,27 @@ Result rowsOf(const RecordSet &rows, int limit = -1)
     for (int i = 0; i < r.rows; ++i)
         r.a += rows.value(i, id).toLongLong();
     return r;
+}
+
+// The rows of a list, the texts of its first column folded whatever their order.
+Result textRows(const RecordSet &rows)
+{
+    Result r;
+    r.rows = rows.rowCount();
+    for (int i = 0; i < r.rows; ++i)
+        r.a += BenchShop::fold(0, rows.value(i, 0).toString().toUtf8());
+    return r;
+}
+
+void addDormant(Result &r, const RecordSet &rows)
+{
+    const int id = rows.column(QStringLiteral("VIPID"));
+    const int days = rows.column(QStringLiteral("XFDAY"));
+    r.rows += rows.rowCount();
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        r.a += rows.value(i, id).toLongLong();
+        r.b += rows.value(i, days).toLongLong();
+    }
 }
 
 }
@@ -122,4 +144,45 @@ Result ProgramSide::salesTotals(const QDateTime &from, const QDateTime &to)
         r.rows = q.value(3).toLongLong();
     }
     return r;
+}
+
+Result ProgramSide::dueReminders(const QDate &day)
+{
+    return textRows(AutoReminders(m_db).dueReminders(day));
+}
+
+Result ProgramSide::birthdays(const QDate &day, int ahead)
+{
+    return textRows(AutoReminders(m_db).birthdays(day, ahead));
+}
+
+Result ProgramSide::pendingOrders()
+{
+    const RecordSet rows = AutoReminders(m_db).pendingOrders();
+    Result r = textRows(rows);
+    for (int i = 0; i < rows.rowCount(); ++i)
+        r.b += rows.value(i, QStringLiteral("ABSAMT")).toLongLong();
+    return r;
+}
+
+Result ProgramSide::dormantPage(const QDateTime &now, int days, int rows)
+{
+    Result r;
+    addDormant(r, AutoReminders::dormantQuery(now, days).page(m_db, std::nullopt, rows));
+    return r;
+}
+
+Result ProgramSide::dormantAll(const QDateTime &now, int days)
+{
+    // Page after page, as the grid reads them while the operator scrolls to the end.
+    const PagedQuery q = AutoReminders::dormantQuery(now, days);
+    Result r;
+    std::optional<PagedQuery::Key> after;
+    for (;;) {
+        const RecordSet page = q.page(m_db, after, BenchShop::GridPage);
+        addDormant(r, page);
+        if (page.rowCount() < BenchShop::GridPage)
+            return r;
+        after = q.keyOf(page, page.rowCount() - 1);
+    }
 }

@@ -26,6 +26,13 @@ public:
     void prepareSale(const BenchShop::Sale &sale);
     BenchShop::Result post(const BenchShop::Sale &sale);
     BenchShop::Result salesTotals(const QDateTime &from, const QDateTime &to);
+    // The reminder window's lists.
+    BenchShop::Result dueReminders(const QDate &day);
+    BenchShop::Result birthdays(const QDate &day, int ahead);
+    BenchShop::Result pendingOrders();
+    // The dormant members' first page, and every page as a grid scrolled to the end reads them.
+    BenchShop::Result dormantPage(const QDateTime &now, int days, int rows);
+    BenchShop::Result dormantAll(const QDateTime &now, int days);
 
 private:
     QString m_dataDir;

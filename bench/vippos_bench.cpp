@@ -212,6 +212,14 @@ std::vector<Case> cases(ProgramSide &program, RawSide &raw, const Inputs &in)
     both("members/member_box_50", [in](auto &side) { return side.memberSuggestions(in.surname, 50); });
     both("sales/day_totals", [in](auto &side) { return side.salesTotals(in.lastDay.addDays(-1), in.lastDay); });
     both("sales/month_totals", [in](auto &side) { return side.salesTotals(in.lastDay.addMonths(-1), in.lastDay); });
+    // The reminder window on the shop's last day, with the reminders and pending sales seeded.
+    const QDate today = in.lastDay.date();
+    const QDateTime evening(today, QTime(18, 0));
+    both("reminders/due_today", [today](auto &side) { return side.dueReminders(today); });
+    both("reminders/birthdays_tomorrow", [today](auto &side) { return side.birthdays(today, 1); });
+    both("reminders/pending_orders", [](auto &side) { return side.pendingOrders(); });
+    both("reminders/dormant_first_page_200", [evening](auto &side) { return side.dormantPage(evening, 30, BenchShop::GridPage); });
+    both("reminders/dormant_every_page", [evening](auto &side) { return side.dormantAll(evening, 30); });
 
     // A cart of up to twenty lines: each step adds one line and totals the cart.
     {
@@ -328,12 +336,18 @@ int main(int argc, char **argv)
     raw.restore({});
 
     const Inputs in = pick(raw);
+    if (!raw.seedAttention(in.lastDay.date())) {
+        std::fprintf(stderr, "cannot add the reminders the benchmarks read\n");
+        return 1;
+    }
     std::vector<Case> all = cases(program, raw, in);
     bool ok = true;
     for (Case &c : all)
         ok = agree(c) && ok;
-    if (!ok)
+    if (!ok) {
+        raw.clearAttention();
         return 1;
+    }
     for (const Case &c : all) {
         for (const auto &[suffix, side] : {std::pair{"/program", &c.program}, std::pair{"/raw", &c.raw}}) {
             benchmark::RegisterBenchmark((c.name + suffix).c_str(), [&c, side = side](benchmark::State &s) { measure(s, c, *side); })
@@ -344,5 +358,6 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    raw.clearAttention();
     return reporter.failed() ? 1 : 0;
 }

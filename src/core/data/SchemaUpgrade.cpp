@@ -37,6 +37,20 @@ bool step3(Database &db, QString *error)
     return runAll(db, {"UPDATE B05 SET DPTNAME='' WHERE DPTNAME IS NULL"}, error);
 }
 
+// The reminder lists: names and due times of reminders, birthdays by month and day, the few
+// pending sales among all, appointments in the order of their date and time.
+bool step4(Database &db, QString *error)
+{
+    return runAll(db,
+                  {"CREATE INDEX IF NOT EXISTS IX_SJTX_VIPNAME ON SJTX(VIPNAME)",
+                   "CREATE INDEX IF NOT EXISTS IX_SJTX_TXFS ON SJTX(TXFS, TXTIM)",
+                   "CREATE INDEX IF NOT EXISTS IX_BASVIP_BIRTHDAY ON BASVIP(substr(BIRDAY,6,5))",
+                   "CREATE INDEX IF NOT EXISTS IX_POSBF_PENDING ON POSBF(UID) WHERE VALID=0",
+                   "CREATE INDEX IF NOT EXISTS IX_BASYY_DOCDAT_TIME ON BASYY(DOCDAT, TIME)",
+                   "DROP INDEX IF EXISTS IX_BASYY_DOCDAT"},
+                  error);
+}
+
 }
 
 namespace Schema {
@@ -46,6 +60,7 @@ const std::vector<UpgradeStep> &upgradeSteps()
     static const std::vector<UpgradeStep> steps = {
         {2, step2},
         {3, step3},
+        {4, step4},
     };
     return steps;
 }

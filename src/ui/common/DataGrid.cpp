@@ -165,8 +165,13 @@ void DataGrid::fitColumns()
         const bool stretched = i == lastShown && m_view->horizontalHeader()->stretchLastSection();
         if (cols[i].width <= 0 && !cols[i].hidden && !stretched
             && m_view->horizontalHeader()->sectionResizeMode(i) != QHeaderView::Stretch) {
-            m_view->resizeColumnToContents(i);
-            m_view->setColumnWidth(i, qBound(60, m_view->columnWidth(i) + 12, 320));
+            // The widest cell read so far or the caption, without room for a sort arrow that
+            // only a sorted column shows.
+            const QFontMetrics fm = m_view->fontMetrics();
+            int widest = m_view->horizontalHeader()->fontMetrics().horizontalAdvance(cols[i].caption) + 16;
+            for (int r = 0; r < qMin(m_model->rowCount(), RecordSetModel::PageSize); ++r)
+                widest = qMax(widest, fm.horizontalAdvance(m_model->index(r, i).data().toString()) + 12);
+            m_view->setColumnWidth(i, qBound(60, widest + 8, 320));
         }
     }
 }

@@ -13,6 +13,7 @@ struct GridColumn
         Integer,
         Date,      // yyyy-MM-dd
         DateTime,  // yyyy-MM-dd HH:mm:ss
+        Time,      // HH:mm, the time of day of a date-time
         YesNo,     // a tick box
     };
     enum class Footer { None, Sum, Count };
@@ -24,6 +25,7 @@ struct GridColumn
     Footer footer = Footer::None;
     int decimals = 2;
     int width = 0;   // 0: fitted to the contents
+    bool centred = false;
 
     static GridColumn text(const QString &caption, const QString &field) { return {caption, field}; }
     static GridColumn money(const QString &caption, const QString &field)
@@ -42,12 +44,14 @@ struct GridColumn
     {
         return {caption, field, Kind::DateTime};
     }
+    static GridColumn time(const QString &caption, const QString &field) { return {caption, field, Kind::Time}; }
     static GridColumn yesNo(const QString &caption, const QString &field) { return {caption, field, Kind::YesNo}; }
 
     GridColumn &hide() { hidden = true; return *this; }
     GridColumn &sum() { footer = Footer::Sum; return *this; }
     GridColumn &count() { footer = Footer::Count; return *this; }
     GridColumn &withWidth(int w) { width = w; return *this; }
+    GridColumn &centre() { centred = true; return *this; }
 
     bool isNumeric() const { return kind == Kind::Money || kind == Kind::Number || kind == Kind::Integer; }
     // The text a cell shows for a stored value.

@@ -59,6 +59,15 @@ void QueryPage::runQuery()
     refreshDetail();
 }
 
+void QueryPage::requery()
+{
+    const QString key = m_runPaged ? m_grid->query().uniqueField() : QString();
+    const QVariant current = key.isEmpty() ? QVariant() : m_grid->currentValue(key);
+    runQuery();
+    if (const int row = current.isNull() ? -1 : m_grid->findRow(key, current); row >= 0)
+        m_grid->setCurrentRow(row);
+}
+
 void QueryPage::refreshDetail()
 {
     if (!m_detail)

@@ -36,6 +36,8 @@ public:
     }
 
     void runQuery();
+    // Runs the query again after a change, keeping the current row when the list still holds it.
+    void requery();
     void refreshDetail();
 
 private:

@@ -4,6 +4,7 @@
 #include "common/DataGrid.h"
 #include "common/WorkspaceTab.h"
 #include "members/MemberPasswordDialog.h"
+#include "reminders/AutoReminderWindow.h"
 #include "reports/ReportTemplates.h"
 #include "security/SecurityService.h"
 
@@ -197,6 +198,26 @@ void Workspace::showEvent(QShowEvent *event)
     applyRights();
     if (QWidget *tab = m_tabs[m_currentPage]->currentWidget(); tab && m_pageAllowed[m_currentPage])
         tab->setFocus();
+}
+
+void Workspace::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_ctx.settings.autoRemind != 1 || m_autoRemindersShown)
+        return;
+    m_autoRemindersShown = true;
+    // After the paint, never from inside it: the window's own event loop would paint again.
+    QMetaObject::invokeMethod(this, &Workspace::openAutoReminders, Qt::QueuedConnection);
+}
+
+void Workspace::openAutoReminders()
+{
+    if (!m_autoReminders) {
+        m_autoReminders = new AutoReminderWindow(m_ctx, QDateTime::currentDateTime(), this);
+        for (DataGrid *grid : m_autoReminders->findChildren<DataGrid *>())
+            grid->buildPopupMenu(ReportTemplates::forGrid(m_ctx.db, grid->objectName()));
+    }
+    m_autoReminders->exec();
 }
 
 void Workspace::buildGridMenus()

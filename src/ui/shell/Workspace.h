@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 
+class AutoReminderWindow;
 class CommandLists;
 class MemberPasswordDialog;
 class QAction;
@@ -45,18 +46,22 @@ public:
     bool hasRight(const QString &right) const;
     // The card password confirmation, made once and shared by the member page and the counter.
     MemberPasswordDialog &passwordDialog();
+    // frm_auto, made on first use and kept; nothing before it was opened.
+    AutoReminderWindow *autoReminderWindow() const { return m_autoReminders; }
 
 signals:
     void rightsChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void createCommands();
     void buildGridMenus();
     void applyRights();
     void updateStack();
+    void openAutoReminders();
 
     UiContext &m_ctx;
     CommandLists *m_commands;
@@ -69,4 +74,7 @@ private:
     bool m_rightsApplied = false;
     MemberPasswordDialog *m_passwordDialog = nullptr;
     QHash<QString, QMetaObject::Connection> m_notYetOpen;
+    // Set once the reminder window has been opened: it opens at most once per run.
+    bool m_autoRemindersShown = false;
+    AutoReminderWindow *m_autoReminders = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "checkout/CounterTab.h"
 #include "members/CardSettingsTab.h"
 #include "members/MembersTab.h"
+#include "reminders/AppointmentsTab.h"
+#include "reminders/RemindersTab.h"
 #include "security/RightsTab.h"
 
 #include <QVector>
@@ -55,6 +57,8 @@ QWidget *create(WorkspaceTabId id, UiContext &ctx, Workspace &workspace)
     case WorkspaceTabId::MultiLevelQuery: return new MultiLevelQueryTab;
     case WorkspaceTabId::MemberQuery: return new MemberQueryTab(ctx);
     case WorkspaceTabId::Counter: return new CounterTab(ctx, workspace);
+    case WorkspaceTabId::Reminders: return new RemindersTab(ctx, workspace);
+    case WorkspaceTabId::Appointments: return new AppointmentsTab(ctx, workspace);
     default: return nullptr;
     }
 }
