@@ -231,11 +231,11 @@ TEST(AllOrNothing, NestedOperations)
         };
         {
             Transaction outer(t.db());
-            ASSERT_TRUE(outer.isActive());
+            EXPECT_TRUE(outer.isActive());
             EXPECT_TRUE(insert("outer"));
             {
                 Transaction inner(t.db());
-                ASSERT_TRUE(inner.isActive());
+                EXPECT_TRUE(inner.isActive());
                 EXPECT_TRUE(insert("inner"));
                 if (c.innerFails) {
                     EXPECT_FALSE(insert("failing"));

@@ -3,23 +3,75 @@
 #include "data/Query.h"
 #include "security/FirstStart.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace {
 
+// Makes the first content of a new shop at `path`.
+bool createTemplate(const QString &path)
+{
+    Database db;
+    QString error;
+    const bool made = FirstStart::createDatabase(db, path, TestAdminPassword, &error);
+    if (!made)
+        qWarning("cannot create the template database: %s", qPrintable(error));
+    db.close();
+    return made;
+}
+
+// The first content of a new shop, made once per build of the test program and kept in the
+// temporary folder for the processes that follow: each test case runs in its own process, and
+// hashing the administrator's password is slow on purpose. A test program built again makes its
+// own and removes the ones its earlier builds made.
+QString sharedTemplate()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    if (!program.exists())
+        return {};
+    const QString place =
+        QString::fromLatin1(QCryptographicHash::hash(program.absoluteFilePath().toUtf8(), QCryptographicHash::Md5).toHex().left(12));
+    const QString build = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray::number(program.lastModified().toMSecsSinceEpoch()) + '/' + QByteArray::number(program.size()),
+                                 QCryptographicHash::Md5)
+            .toHex()
+            .left(12));
+    const QDir folder(QDir::temp().filePath(QStringLiteral("vippos-test-templates")));
+    if (!folder.mkpath(QStringLiteral(".")))
+        return {};
+    const QString prefix = program.fileName() + u'-' + place + u'-';
+    const QString path = folder.filePath(prefix + build + QStringLiteral(".mdb"));
+    if (QFile::exists(path))
+        return path;
+    QTemporaryDir making(folder.filePath(QStringLiteral("making-XXXXXX")));
+    const QString made = QDir(making.path()).filePath(QStringLiteral("VIP.mdb"));
+    if (!making.isValid() || !createTemplate(made))
+        return {};
+    // Another process may have put its own there first: either will do.
+    if (!QFile::rename(made, path) && !QFile::exists(path))
+        return {};
+    for (const QString &old : folder.entryList({prefix + QStringLiteral("*.mdb")}, QDir::Files))
+        if (folder.filePath(old) != path)
+            QFile::remove(folder.filePath(old));
+    return path;
+}
+
 QString templatePath()
 {
     static QTemporaryDir dir;
     static const QString path = [] {
+        const QString shared = sharedTemplate();
+        if (!shared.isEmpty())
+            return shared;
         const QString p = QDir(dir.path()).filePath(QStringLiteral("VIP.mdb"));
-        Database db;
-        QString error;
-        if (!FirstStart::createDatabase(db, p, TestAdminPassword, &error))
-            qFatal("cannot create the template database: %s", qPrintable(error));
-        db.close();
+        if (!createTemplate(p))
+            qFatal("cannot create the template database");
         return p;
     }();
     return path;
