@@ -28,8 +28,8 @@ bool createTemplate(const QString &path)
 
 // The first content of a new shop, made once per build of the test program and kept in the
 // temporary folder for the processes that follow: each test case runs in its own process, and
-// hashing the administrator's password is slow on purpose. A test program built again makes its
-// own and removes the ones its earlier builds made.
+// hashing the administrator's password is slow on purpose. The core is linked into the program,
+// so a change to it is a new build; a new build makes its own and removes its earlier ones.
 QString sharedTemplate()
 {
     const QFileInfo program(QCoreApplication::applicationFilePath());
