@@ -131,6 +131,62 @@ Result ProgramSide::post(const BenchShop::Sale &sale)
     return r;
 }
 
+namespace {
+
+Result listed(const RecordSet &rows, const char *fold, std::initializer_list<const char *> sums)
+{
+    Result r;
+    r.rows = rows.rowCount();
+    const int f = rows.column(QString::fromLatin1(fold));
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        r.a = BenchShop::fold(r.a, rows.value(i, f).toString().toUtf8());
+        int n = 0;
+        for (const char *field : sums) {
+            const QVariant v = rows.value(i, QString::fromLatin1(field));
+            if (n == 0)
+                r.b += v.toLongLong();
+            else if (n == 1)
+                r.c += v.toLongLong();
+            else
+                r.d += v.toDouble();
+            ++n;
+        }
+    }
+    return r;
+}
+
+}
+
+Result ProgramSide::firstPage(const PagedQuery &q, const char *fold, std::initializer_list<const char *> sums)
+{
+    return listed(q.page(m_db, std::nullopt, BenchShop::GridPage), fold, sums);
+}
+
+Result ProgramSide::allRows(const PagedQuery &q, const char *fold, std::initializer_list<const char *> sums)
+{
+    return listed(StatisticsService::allRows(m_db, q), fold, sums);
+}
+
+Result ProgramSide::ranking(const Statistics::RankingConditions &c, const char *fold, std::initializer_list<const char *> sums)
+{
+    return listed(StatisticsService(m_db).rankingRows(c, nullptr), fold, sums);
+}
+
+Result ProgramSide::footer(const PagedQuery &q, std::initializer_list<const char *> sums)
+{
+    // As the grid asks for it.
+    QStringList list = {QStringLiteral("count(*) as N")};
+    for (const char *field : sums)
+        list << QStringLiteral("coalesce(sum(t.%1),0) as S%2").arg(QString::fromLatin1(field)).arg(list.size());
+    const RecordSet totals = q.aggregate(m_db, list.join(u','));
+    Result r;
+    r.rows = totals.value(0, 0).toLongLong();
+    r.b = totals.value(0, 1).toLongLong();
+    r.c = totals.value(0, 2).toLongLong();
+    r.d = totals.value(0, 3).toDouble();
+    return r;
+}
+
 Result ProgramSide::salesTotals(const QDateTime &from, const QDateTime &to)
 {
     Query q(m_db, QStringLiteral("select sum(xjamt),sum(vipamt),sum(xykamt),count(*) from posbf"

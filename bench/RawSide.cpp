@@ -28,6 +28,12 @@ void bindValue(sqlite3_stmt *s, int i, const QVariant &v)
     }
 }
 
+void bindAll(sqlite3_stmt *s, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(s, i + 1, values[i]);
+}
+
 // Reads every column of the current row, as a grid filling its cells would.
 qint64 readRow(sqlite3_stmt *s)
 {
@@ -262,6 +268,59 @@ Result RawSide::salesTotals(const QDateTime &from, const QDateTime &to)
     bindText(s, 1, DbTime::toText(from));
     bindText(s, 2, DbTime::toText(to));
     return totals(s);
+}
+
+Result RawSide::list(const char *sql, const QVariantList &values, int foldColumn, std::initializer_list<int> sums)
+{
+    const Statement s = prepared(sql);
+    bindAll(s, values);
+    Result r;
+    while (step(s)) {
+        readRow(s);
+        ++r.rows;
+        r.a = BenchShop::fold(r.a, QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, foldColumn)),
+                                              sqlite3_column_bytes(s, foldColumn)));
+        int n = 0;
+        for (int c : sums) {
+            if (n == 0)
+                r.b += sqlite3_column_int64(s, c);
+            else if (n == 1)
+                r.c += sqlite3_column_int64(s, c);
+            else
+                r.d += sqlite3_column_double(s, c);
+            ++n;
+        }
+    }
+    return r;
+}
+
+Result RawSide::totalsOf(const char *sql, const QVariantList &values)
+{
+    const Statement s = prepared(sql);
+    bindAll(s, values);
+    Result r;
+    if (step(s)) {
+        readRow(s);
+        r.rows = sqlite3_column_int64(s, 0);
+        r.b = sqlite3_column_int64(s, 1);
+        r.c = sqlite3_column_int64(s, 2);
+        r.d = sqlite3_column_double(s, 3);
+    }
+    return r;
+}
+
+Result RawSide::ranked(const char *nthSql, const char *listSql, const QVariantList &values, int foldColumn,
+                       std::initializer_list<int> sums)
+{
+    QVariant nth;
+    {
+        const Statement s = prepared(nthSql);
+        bindAll(s, values);
+        if (step(s))
+            nth = sqlite3_column_type(s, 0) == SQLITE_INTEGER ? QVariant(qlonglong(sqlite3_column_int64(s, 0)))
+                                                              : QVariant(sqlite3_column_double(s, 0));
+    }
+    return list(listSql, values + QVariantList{nth}, foldColumn, sums);
 }
 
 QVariantList RawSide::row(const char *sql, const QVariantList &values)

@@ -38,6 +38,14 @@ public:
     // run left).
     bool seedAttention(const QDate &around);
     bool clearAttention();
+    // A statistics list as a screen reads it: every row stepped and every column read; `rows`,
+    // the fold of one text column in a, and the sums of up to three columns in b, c and d.
+    BenchShop::Result list(const char *sql, const QVariantList &values, int foldColumn, std::initializer_list<int> sums);
+    // One row of totals: its first column in `rows`, the next three in b, c and d.
+    BenchShop::Result totalsOf(const char *sql, const QVariantList &values);
+    // The N-th value by `nthSql`, then the rows at or above it by `listSql` (the value bound last).
+    BenchShop::Result ranked(const char *nthSql, const char *listSql, const QVariantList &values, int foldColumn,
+                             std::initializer_list<int> sums);
 
     // For the harness, never timed.
     QVariantList row(const char *sql, const QVariantList &values = {});

@@ -5,6 +5,7 @@
 #include "BenchShop.h"
 #include "ProgramSide.h"
 #include "RawSide.h"
+#include "StatisticsCases.h"
 #include "SyncCounter.h"
 #include "checkout/Cart.h"
 
@@ -220,6 +221,9 @@ std::vector<Case> cases(ProgramSide &program, RawSide &raw, const Inputs &in)
     both("reminders/pending_orders", [](auto &side) { return side.pendingOrders(); });
     both("reminders/dormant_first_page_200", [evening](auto &side) { return side.dormantPage(evening, 30, BenchShop::GridPage); });
     both("reminders/dormant_every_page", [evening](auto &side) { return side.dormantAll(evening, 30); });
+    for (StatisticsCase &s : statisticsCases(raw, in.lastDay))
+        all.push_back({s.name, programSide([&program, run = s.program] { return run(program); }),
+                       rawSide([&raw, run = s.raw] { return run(raw); }), {}, {}, {}, {}});
 
     // A cart of up to twenty lines: each step adds one line and totals the cart.
     {

@@ -316,26 +316,6 @@ TEST(DataModule, LookupIdBindsTheValue)
 
 namespace {
 
-// A file as the first released version made it, written by the statements kept for that version.
-void makeFirstVersionFile(const QString &path, const QStringList &extra)
-{
-    const QString name = QStringLiteral("first-version");
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        raw.setDatabaseName(path);
-        ASSERT_TRUE(raw.open());
-        QStringList statements = QStringList{QStringLiteral("BEGIN")} + Schema::firstVersionStatements();
-        statements << QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId)
-                   << QStringLiteral("PRAGMA user_version=1") << extra << QStringLiteral("COMMIT");
-        for (const QString &sql : statements) {
-            QSqlQuery q(raw);
-            ASSERT_TRUE(q.exec(sql)) << qPrintable(sql) << qPrintable(q.lastError().text());
-        }
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 QStringList upgradeCopies(const QString &dir)
 {
     return QDir(dir).entryList({QStringLiteral("VIP-v1-*.mdb")}, QDir::Files);

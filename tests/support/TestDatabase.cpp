@@ -1,11 +1,15 @@
 #include "TestDatabase.h"
 
 #include "data/Query.h"
+#include "data/Schema.h"
 #include "security/FirstStart.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -187,4 +191,23 @@ QStringList changedRows(const QStringList &before, const QStringList &after)
     for (QString &row : gone)
         row.prepend(QStringLiteral("- "));
     return gone + came;
+}
+
+void makeFirstVersionFile(const QString &path, const QStringList &extra)
+{
+    const QString name = QStringLiteral("first-version");
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(path);
+        ASSERT_TRUE(raw.open());
+        QStringList statements = QStringList{QStringLiteral("BEGIN")} + Schema::firstVersionStatements();
+        statements << QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId)
+                   << QStringLiteral("PRAGMA user_version=1") << extra << QStringLiteral("COMMIT");
+        for (const QString &sql : statements) {
+            QSqlQuery q(raw);
+            ASSERT_TRUE(q.exec(sql)) << qPrintable(sql) << qPrintable(q.lastError().text());
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }

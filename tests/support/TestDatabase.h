@@ -10,6 +10,10 @@
 
 inline const QString TestAdminPassword = QStringLiteral("admin 密码");
 
+// A file as the first released version of the program made it, written by the statements kept
+// for that version, then `extra` statements.
+void makeFirstVersionFile(const QString &path, const QStringList &extra);
+
 // A fresh data folder with a database holding the first content, for one test. The database
 // is created once per test process and copied, since hashing the password is slow on purpose.
 class TestDatabase

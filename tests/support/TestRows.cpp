@@ -5,14 +5,6 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-Money yuan(const char *text)
-{
-    const std::optional<Money> m = Money::parse(QString::fromLatin1(text));
-    if (!m)
-        ADD_FAILURE() << "not an amount: " << text;
-    return m.value_or(Money());
-}
-
 qlonglong addProduct(TestDatabase &t, const ProductRow &p)
 {
     Query q(t.db(), QStringLiteral("insert into b05(pluno,pluname,dptname,slprc,kcqty,zdzk,viprat,pyjm,tcfs,tcamt,csprc,jhzk)"
@@ -36,16 +28,15 @@ qlonglong addProduct(TestDatabase &t, const ProductRow &p)
 
 qlonglong addMember(TestDatabase &t, const MemberRow &m)
 {
-    Query q(t.db(), QStringLiteral("insert into basvip(vipno,vipname,hydj,yhfs,knamt,tel) values(:A,:B,:C,:D,:E,:F)"));
     const QString no = QString::fromUtf8(m.vipNo);
-    q.bind(QStringLiteral(":A"), no)
-        .bind(QStringLiteral(":B"), m.name ? QString::fromUtf8(m.name) : QStringLiteral("会员") + no)
-        .bind(QStringLiteral(":C"), QString::fromUtf8(m.grade))
-        .bind(QStringLiteral(":D"), QString::fromUtf8(m.scheme))
-        .bind(QStringLiteral(":E"), m.balance)
-        .bind(QStringLiteral(":F"), QString::fromUtf8(m.tel));
-    EXPECT_TRUE(q.exec()) << q.error().toStdString();
-    return q.lastInsertId().toLongLong();
+    ShopRows::Member row;
+    row.vipNo = no;
+    row.name = m.name ? QString::fromUtf8(m.name) : QStringLiteral("会员") + no;
+    row.grade = QString::fromUtf8(m.grade);
+    row.scheme = QString::fromUtf8(m.scheme);
+    row.balance = m.balance;
+    row.tel = QString::fromUtf8(m.tel);
+    return ShopRows::member(t, row);
 }
 
 QString usePrinterFiles(AppSettings &settings, const QString &dir)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShopRows.h"
 #include "TestDatabase.h"
 #include "data/AppSettings.h"
 #include "data/Money.h"
@@ -7,8 +8,8 @@
 #include <cstddef>
 
 // An amount as a shop writes it, kept exact as the program keeps money: yuan("12.5"), or
-// "12.5"_yuan. Anything else fails the test.
-Money yuan(const char *text);
+// "12.5"_yuan.
+using ShopRows::yuan;
 inline Money operator""_yuan(const char *text, std::size_t)
 {
     return yuan(text);
@@ -33,7 +34,8 @@ struct ProductRow
 };
 qlonglong addProduct(TestDatabase &t, const ProductRow &p);
 
-// A member card of the first grade and scheme; the name is "会员" + card number unless given.
+// A member card of the first grade and scheme, as ShopRows::member writes it; the name is
+// "会员" + card number unless given.
 struct MemberRow
 {
     const char *vipNo;

@@ -258,6 +258,22 @@ bool Database::checkSchema(QString *error)
     return true;
 }
 
+std::optional<int> Database::storedVersion(const QString &path)
+{
+    if (!looksLikeSqlite(path, nullptr))
+        return std::nullopt;
+    sqlite3 *h = nullptr;
+    std::optional<int> version;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(h, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            version = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return version;
+}
+
 QString Database::upgradeCopyPath(const QString &path, int fromVersion)
 {
     const QFileInfo fi(path);

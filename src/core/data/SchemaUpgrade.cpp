@@ -51,6 +51,25 @@ bool step4(Database &db, QString *error)
                   error);
 }
 
+// The statistics read sale headers and lines from their indexes alone: the period's takings
+// from the dates, a member's figures from the member's sales, the lines' amounts from the
+// sale; the ranking walks members in the order of their totals.
+bool step5(Database &db, QString *error)
+{
+    return runAll(db,
+                  {"DROP INDEX IF EXISTS IX_POSBF_DOCDAT",
+                   "CREATE INDEX IX_POSBF_DOCDAT ON POSBF(DOCDAT, XJAMT, VIPAMT, XYKAMT, LQAMT, YSAMT, XFNUM)",
+                   "DROP INDEX IF EXISTS IX_POSBF_VIPID",
+                   "CREATE INDEX IX_POSBF_VIPID ON POSBF(VIPID, DOCDAT, XJAMT, VIPAMT, XYKAMT, LQAMT, YSAMT, XFNUM)",
+                   "DROP INDEX IF EXISTS IX_POSDT_UID",
+                   "CREATE INDEX IX_POSDT_UID ON POSDT(UID, SNO, PLUID, QTY, ABSAMT)",
+                   "CREATE INDEX IF NOT EXISTS IX_BASVIP_LJAMT ON BASVIP(LJAMT)",
+                   "CREATE INDEX IF NOT EXISTS IX_BASVIP_LJNUM ON BASVIP(LJNUM)",
+                   "CREATE INDEX IF NOT EXISTS IX_BASVIP_HYJF ON BASVIP(HYJF)",
+                   "CREATE INDEX IF NOT EXISTS IX_BASVIP_RHDAY ON BASVIP(RHDAY)"},
+                  error);
+}
+
 }
 
 namespace Schema {
@@ -61,6 +80,7 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {2, step2},
         {3, step3},
         {4, step4},
+        {5, step5},
     };
     return steps;
 }

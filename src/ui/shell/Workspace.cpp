@@ -49,6 +49,17 @@ Workspace::Workspace(UiContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(c
         m_tabs[p] = new QTabWidget(m_pages);
         m_tabs[p]->setObjectName(QStringLiteral("page%1_tabs").arg(p));
         m_pages->addWidget(m_tabs[p]);
+        // A tab that names the field to start in gets the focus there when it is chosen, as
+        // if Tab had led there (a box's text is selected for typing over).
+        connect(m_tabs[p], &QTabWidget::currentChanged, this, [tabs = m_tabs[p]] {
+            QWidget *w = tabs->currentWidget();
+            if (!w || !w->focusProxy())
+                return;
+            // The tabs may have put the focus there already, without selecting.
+            if (w->focusProxy()->hasFocus())
+                w->focusProxy()->clearFocus();
+            w->setFocus(Qt::TabFocusReason);
+        });
     }
     m_blank = new QWidget(m_pages);
     m_pages->addWidget(m_blank);
