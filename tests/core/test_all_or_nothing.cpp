@@ -24,8 +24,9 @@ struct Write
     const char *when;   // empty: nothing fails
 };
 
-// Runs `operation` once per write, each time on a fresh database made by `arrange`, and checks
-// that a failing write leaves every row as it was and reports the engine's reason.
+// Runs `operation` once per write, each time on a fresh Fixture, and checks that a failing write
+// leaves every row as it was and reports the engine's reason; with nothing failing, `succeeded`
+// checks what the operation wrote.
 template <class Fixture>
 void eachWriteFailing(std::initializer_list<Write> writes, const std::function<OpResult(Fixture &)> &operation,
                       const std::function<void(Fixture &)> &succeeded)
