@@ -112,6 +112,9 @@ struct GuardCase
     const char16_t *refusal;      // empty: deleted whatever refers to it
     bool notice = false;
     std::function<bool(Database &, const QString &name)> inUse = {};
+    // Rows that belong to the chosen record without keeping it: they stay after it goes.
+    const char *history = "";
+    const char *historyTable = "";
 };
 
 void PrintTo(const GuardCase &c, std::ostream *os)
@@ -137,11 +140,14 @@ TEST_P(DeletionGuards, RefuseWhileTheChosenRowIsReferred)
         };
         const QVariant chosen = idOf(u"甲");
         const QVariant other = idOf(u"乙");
-        const QString target = referred ? chosen.toString() : other.toString();
-        for (const QString &sql : QString::fromUtf8(c.reference).split(u';'))
-            t.exec(sql.arg(target, referred ? QStringLiteral("甲") : QStringLiteral("乙")));
+        t.exec(QString::fromUtf8(c.reference)
+                   .arg(referred ? chosen.toString() : other.toString(), referred ? QStringLiteral("甲") : QStringLiteral("乙")));
+        if (*c.history)
+            t.exec(QString::fromUtf8(c.history).arg(chosen.toString()));
         const QString refs = QString::fromLatin1(c.referenceTable);
         const int references = t.count(refs);
+        const QString hist = QString::fromLatin1(*c.historyTable ? c.historyTable : c.referenceTable);
+        const int history = t.count(hist);
         if (c.inUse) {
             EXPECT_EQ(c.inUse(t.db(), QStringLiteral("甲")), referred);
         }
@@ -154,6 +160,7 @@ TEST_P(DeletionGuards, RefuseWhileTheChosenRowIsReferred)
         EXPECT_EQ(t.count(table, QStringLiteral("%1=%2").arg(idCol, chosen.toString())), refused ? 1 : 0);
         EXPECT_EQ(t.count(table, QStringLiteral("%1=%2").arg(idCol, other.toString())), 1);
         EXPECT_EQ(t.count(refs), references);
+        EXPECT_EQ(t.count(hist), history);
     }
 }
 
@@ -192,15 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
                       return CatalogueService(db).deleteProduct(id, code);
                   },
                   u"商品", u"你要删除的商品已存在记次项目，删除失败", true},
-        // Its rights stay behind: only a user keeps a group.
+        // Only a user keeps a group; its rights stay behind when it goes.
         GuardCase{"group with a user", "s00201", "zid", "zno,zname",
-                  "insert into s00202(userno,username,optid) values('u1','%2',%1);"
-                  " insert into s00204(zid,gn,sno) values(%1,'取单',4)",
-                  "s00204",
+                  "insert into s00202(userno,username,optid) values('u1','%2',%1)", "s00202",
                   [](Database &db, const QVariant &id, const QString &code, const QString &) {
                       return SecurityService(db).deleteGroup(id.toInt(), code);
                   },
-                  u"系统用户组", u"该用户组正在被使用，删除失败"},
+                  u"系统用户组", u"该用户组正在被使用，删除失败", false, {},
+                  "insert into s00204(zid,gn,sno) values(%1,'取单',4)", "s00204"},
         GuardCase{"exchange goods already exchanged", "b04", "pluid", "pluno,pluname",
                   "insert into basvipuse(vipid,pluid,qty,typ) values(1,%1,1,0)", "basvipuse",
                   [](Database &db, const QVariant &id, const QString &code, const QString &) {
