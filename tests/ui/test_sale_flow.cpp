@@ -165,6 +165,8 @@ TEST_P(SaleFromTheCounter, PostsPrintsAndLeavesTheCounterReady)
         EXPECT_EQ(sale->cartGrid()->cellText(0, QStringLiteral("DZL")), c.member ? QStringLiteral("0.80") : QStringLiteral("1.00"));
         EXPECT_EQ(sale->cartGrid()->cellText(1, QStringLiteral("DZL")), c.member ? QStringLiteral("0.95") : QStringLiteral("1.00"));
         EXPECT_EQ(ui::find<QLabel>(d, QStringLiteral("lbl_qty"))->text(), QStringLiteral("3"));
+        EXPECT_EQ(ui::find<QLabel>(d, QStringLiteral("lbl_amount"))->text(),
+                  c.member ? QStringLiteral("47.75") : QStringLiteral("55.00"));
         EXPECT_EQ(ui::find<NumberEdit>(d, QStringLiteral("ed_total"))->text(),
                   c.member ? QStringLiteral("47.75") : QStringLiteral("55.00"));
         // A walk-in has no card: the sale opens on cash.
@@ -200,6 +202,7 @@ TEST_P(SaleFromTheCounter, PostsPrintsAndLeavesTheCounterReady)
     if (c.member && c.clearAfterSale == 0) {
         // The member stays, with the balance the sale left and the sale on top of the list.
         EXPECT_EQ(counter->CurVipId(), shop.vip);
+        EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_vipno"))->text(), QStringLiteral("8001"));
         EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_knamt"))->text(), QStringLiteral("52.25"));
         EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_ljnum"))->text(), QStringLiteral("1"));
         ASSERT_EQ(counter->salesGrid()->rowCount(), 1);
@@ -583,6 +586,9 @@ TEST(SaleFlow, AMemberStoppedDuringTheSaleIsNotKeptOnTheCounter)
     ui::key(Qt::Key_Return);
     ui::onModal([&](QWidget *d) {
         addByCode(d, QStringLiteral("G01"));
+        // The total shows every decimal it has; the footer beside the cart, two.
+        EXPECT_EQ(ui::find<NumberEdit>(d, QStringLiteral("ed_total"))->text(), QStringLiteral("11.875"));
+        EXPECT_EQ(ui::find<QLabel>(d, QStringLiteral("lbl_amount"))->text(), QStringLiteral("11.88"));
         f.t.exec(QStringLiteral("update basvip set isstop=1 where vipno='8001'"));
         ui::key(Qt::Key_F4);
     });
