@@ -7,12 +7,12 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QDir>
-#include <QFileInfo>
-#include <QFile>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
@@ -191,6 +191,13 @@ QStringList changedRows(const QStringList &before, const QStringList &after)
     for (QString &row : gone)
         row.prepend(QStringLiteral("- "));
     return gone + came;
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 void makeFirstVersionFile(const QString &path, const QStringList &extra)

@@ -10,10 +10,6 @@
 
 inline const QString TestAdminPassword = QStringLiteral("admin 密码");
 
-// A file as the first released version of the program made it, written by the statements kept
-// for that version, then `extra` statements.
-void makeFirstVersionFile(const QString &path, const QStringList &extra);
-
 // A fresh data folder with a database holding the first content, for one test. The database
 // is created once per test process and copied, since hashing the password is slow on purpose.
 class TestDatabase
@@ -54,3 +50,10 @@ QByteArray readFile(const QString &path);
 // The rows only one of two lists of rows holds: "- row" for a row gone, "+ row" for a row that
 // came; empty when both hold the same rows.
 QStringList changedRows(const QStringList &before, const QStringList &after);
+
+// A digest of a file's bytes, to show that something left it as it was.
+QByteArray fileHash(const QString &path);
+
+// A file as the first released version made it, written by the statements kept for that
+// version, with the extra statements run in the same transaction.
+void makeFirstVersionFile(const QString &path, const QStringList &extra);

@@ -10,6 +10,7 @@
 #include "shell/Workspace.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -266,8 +267,14 @@ TEST(Rights, EachControlFollowsTheRightsThatEnableIt)
         for (const char16_t *always : {u"备份还原", u"退出系统"})
             EXPECT_TRUE(window.toolButton(toolbarIndex(window, QString::fromUtf16(always)))->isEnabled());
         QSignalSpy backup(&window, &MainWindow::backupRequested);
+        QString opened;
+        ui::onModal([&](QWidget *m) {
+            opened = m->objectName();
+            static_cast<QDialog *>(m)->reject();
+        });
         window.toolButton(toolbarIndex(window, QStringLiteral("备份还原")))->click();
         EXPECT_EQ(backup.count(), 1);
+        EXPECT_EQ(opened, QStringLiteral("frm_backup"));
         const std::pair<int, const char16_t *> alwaysShown[] = {
             {Workspace::CounterPage, u"散客消费流水"}, {Workspace::CounterPage, u"会员最近消费"},
             {Workspace::StatisticsPage, u"员工提成统计"}, {Workspace::HandoverPage, u"交班统计"}};

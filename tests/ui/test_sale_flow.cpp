@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 
 namespace {
 
@@ -182,6 +183,8 @@ TEST_P(SaleFromTheCounter, PostsPrintsAndLeavesTheCounterReady)
         if (!paid)
             static_cast<QDialog *>(d)->reject();
     });
+    // F5 from the list of the member's sales: the cursor must come back to the card box.
+    counter->salesGrid()->view()->setFocus();
     ui::key(Qt::Key_F5);
     ASSERT_TRUE(paid);
     EXPECT_TRUE(f.prompter.texts().isEmpty()) << f.prompter.texts().join(u'|').toStdString();

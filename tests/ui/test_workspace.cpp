@@ -4,8 +4,10 @@
 #include "shell/Workspace.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -78,6 +80,29 @@ TEST(Workspace, ToolbarSwitchesTheCommandLists)
     s.window.toolButton(0)->click();   // back to the counter
     EXPECT_EQ(s.press(Qt::Key_F5), QStringList{QStringLiteral("ADDSAL")});
     EXPECT_EQ(s.press(Qt::Key_F7), QStringList{});
+}
+
+TEST(Workspace, GroupWithoutRightsHasOnlyBackupAndExit)
+{
+    UiFixture f;
+    f.loginWithRights({});
+    Shell s(f);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(s.window.toolButton(i)->isEnabled()) << i;
+    EXPECT_TRUE(s.window.toolButton(6)->isEnabled());
+    EXPECT_TRUE(s.window.toolButton(7)->isEnabled());
+    // The counter's gated commands are off, so their keys do nothing either.
+    EXPECT_TRUE(s.press(Qt::Key_F5).isEmpty());
+    EXPECT_TRUE(s.press(Qt::Key_F4).isEmpty());
+    QSignalSpy backup(&s.window, &MainWindow::backupRequested);
+    QString opened;
+    ui::onModal([&](QWidget *m) {
+        opened = m->objectName();
+        static_cast<QDialog *>(m)->reject();
+    });
+    s.window.toolButton(6)->click();
+    EXPECT_EQ(backup.count(), 1);
+    EXPECT_EQ(opened, QStringLiteral("frm_backup"));
 }
 
 struct RightsCase

@@ -57,6 +57,9 @@ public:
 
     // Where the copy of an older file is kept before it is upgraded.
     static QString upgradeCopyPath(const QString &path, int fromVersion);
+    // Why a file is refused: not a database of this system, or made by a newer version.
+    static QString foreignFileText();
+    static QString newerVersionText(int version);
 
 private:
     friend class Transaction;
