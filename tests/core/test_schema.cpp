@@ -20,7 +20,8 @@ namespace {
 // Every table of the file with its columns in order, as the shop's data is laid out. Kinds:
 // auto (an id the database assigns and never reuses), text, memo, integer, money (exact, in
 // units of 0.0001), number, yes/no, date-time, blob. Quantities and uses left are numbers: they
-// may hold fractions.
+// may hold fractions. A figure kept only from a later version on is a number or unknown: rows
+// written before it hold NULL, never a guessed 0.
 struct ExpectedTable
 {
     const char *name;
@@ -35,9 +36,9 @@ const ExpectedTable Layout[] = {
                 {"RHDAY", "date-time"}, {"ISYXQ", "yes/no"}, {"YXDAT", "date-time"}, {"AUTOSJ", "yes/no"},
                 {"ISSTOP", "yes/no"}, {"ISGS", "yes/no"}, {"DSC1", "text"}, {"DSC", "memo"}}},
     {"BASVIPADUP", {{"VIPID", "integer"}, {"DOCDAT", "date-time"}, {"AMT", "money"}, {"YHAMT", "money"},
-                    {"BAMT", "money"}, {"LRPSN", "text"}, {"DSC", "text"}}},
+                    {"BAMT", "money"}, {"LRPSN", "text"}, {"DSC", "text"}, {"JF", "number or unknown"}}},
     {"BASVIPJC", {{"UID", "auto"}, {"VIPID", "integer"}, {"PLUID", "integer"}, {"NUM", "number"}, {"AMT", "money"},
-                  {"DOCDAT", "date-time"}, {"LRPSN", "text"}}},
+                  {"DOCDAT", "date-time"}, {"LRPSN", "text"}, {"BUYNUM", "number or unknown"}}},
     {"BASVIPUSE", {{"UID", "auto"}, {"VIPID", "integer"}, {"DOCDAT", "date-time"}, {"PLUID", "integer"},
                    {"QTY", "number"}, {"DHJF", "number"}, {"SYJF", "number"}, {"RECPSN", "text"}, {"TYP", "integer"}}},
     {"BASVIPCNT", {{"VIPID", "integer"}}},
@@ -59,7 +60,8 @@ const ExpectedTable Layout[] = {
              {"JBGZ", "number"}, {"ADDR", "text"}, {"DSC", "text"}}},
     {"POSBF", {{"UID", "text"}, {"CNO", "text"}, {"DOCDAT", "date-time"}, {"VIPID", "integer"}, {"XJAMT", "money"},
                {"VIPAMT", "money"}, {"XYKAMT", "money"}, {"LQAMT", "money"}, {"YSAMT", "money"}, {"ZLAMT", "money"},
-               {"XFNUM", "integer"}, {"VALID", "yes/no"}, {"DSC", "text"}}},
+               {"XFNUM", "integer"}, {"VALID", "yes/no"}, {"DSC", "text"}, {"REFUID", "text"},
+               {"JF", "number or unknown"}}},
     {"POSDT", {{"UID", "text"}, {"PLUID", "integer"}, {"SNO", "integer"}, {"SLPRC", "money"}, {"ZKRAT", "number"},
                {"QTY", "number"}, {"ABSPRC", "money"}, {"ABSAMT", "money"}}},
     {"POSTC", {{"UID", "text"}, {"PLUID", "integer"}, {"SNO", "integer"}, {"TCPSN", "integer"}, {"TCFS", "text"},
@@ -90,6 +92,8 @@ QString stored(const char *name, const QString &kind)
         return n + QStringLiteral(" INTEGER DEFAULT 0");
     if (kind == u"number")
         return n + QStringLiteral(" REAL DEFAULT 0");
+    if (kind == u"number or unknown")
+        return n + QStringLiteral(" REAL");
     if (kind == u"date-time")
         return n + QStringLiteral(" TEXT");
     if (kind == u"blob")
