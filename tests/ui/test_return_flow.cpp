@@ -1,6 +1,7 @@
 #include "ShopRows.h"
 #include "UiTestKit.h"
 #include "checkout/CounterTab.h"
+#include "members/MembersTab.h"
 #include "common/DataGrid.h"
 #include "shell/MainWindow.h"
 #include "shell/Workspace.h"
@@ -9,6 +10,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QSpinBox>
 
 using ShopRows::yuan;
@@ -237,5 +240,41 @@ TEST(ReturnFlow, AccountHistoryByF11)
         }
         ui::key(Qt::Key_F11);
         EXPECT_EQ(opened, allowed);
+    }
+}
+
+// 账户明细 on the member page: the selected member's history; the button is off without the
+// right to read members' movements.
+TEST(ReturnFlow, AccountHistoryFromTheMemberPage)
+{
+    for (const bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed);
+        UiFixture f;
+        QStringList rights{QStringLiteral("会员管理")};
+        if (allowed)
+            rights << QStringLiteral("会员消费流水");
+        f.loginWithRights(rights);
+        ReturnCounter shop(f);
+        MainWindow window(f.ctx, f.keys);
+        ui::activate(&window);
+        window.toolButton(1)->click();
+        auto *tab = static_cast<MembersTab *>(window.workspace()->tabContent(WorkspaceTabId::Members));
+        tab->query();
+        ASSERT_TRUE(tab->grid()->setCurrentRow(0));
+        auto *button = ui::find<QPushButton>(tab, QStringLiteral("btn_vipmx"));
+        EXPECT_EQ(button->isEnabled(), allowed);
+        if (!allowed)
+            continue;
+        bool opened = false;
+        ui::onModal([&](QWidget *d) {
+            opened = true;
+            EXPECT_EQ(d->objectName(), QStringLiteral("frm_vipmx"));
+            EXPECT_EQ(ui::find<DataGrid>(d, QStringLiteral("cg_vipmx"))->cellText(0, QStringLiteral("REF")),
+                      QStringLiteral("202612100007"));
+            ui::key(Qt::Key_Escape);
+        });
+        button->setFocus();
+        ui::key(Qt::Key_Space);
+        EXPECT_TRUE(opened);
     }
 }
