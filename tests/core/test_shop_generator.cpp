@@ -125,6 +125,10 @@ const Rule Rules[] = {
      " b.viprat=0 then 0 else d.absamt/10000.0/b.viprat end)+1e-9 as integer) as points from posbf p join posdt d on"
      " d.uid=p.uid join b05 b on b.pluid=d.pluid where p.vipid=m.vipid group by p.uid))",
      "select count(*) from basvip where hyjf>0"},
+    {"SalePoints", "each sale keeps the points it gave: a member's add up to the card, a walk-in's are none",
+     "select count(*) from basvip m where m.hyjf <> (select coalesce(sum(p.jf),0) from posbf p where p.vipid=m.vipid)"
+     " union all select count(*) from posbf where jf is null or (vipid=-1 and jf<>0)",
+     "select count(*) from posbf where jf>0"},
     {"LineRates", "a line's rate is the member's grade rate, raised to the product's lowest; walk-ins pay full price",
      "select count(*) from posdt d join posbf p on p.uid=d.uid join b05 b on b.pluid=d.pluid left join basvip m on"
      " m.vipid=p.vipid left join b01 g on g.djname=m.hydj where d.zkrat <> case when p.vipid=-1 then 1 else"

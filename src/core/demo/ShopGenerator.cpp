@@ -667,7 +667,7 @@ void Builder::sale(int d, int ms)
     const QByteArray remark = m_rng.chance(0.02) ? utf8(m_rng.pick(saleRemarks())) : QByteArray("");
     m_header->text(uid, 12).text(operatorAt(ms)).text(at.text, Stamp::Length).integer(member ? k + 1 : -1)
         .money(pay.cash).money(pay.storedValue).money(pay.creditCard).money(pay.voucher).money(pay.voucherGain)
-        .money(pay.change).text(remark).run();
+        .money(pay.change).text(remark).real(member ? SalePosting::points(pointsSum, false) : 0.0).run();
     for (std::size_t i = 0; i < cart.size(); ++i) {
         const Line &l = cart[i];
         Item &item = m_items[l.item];
@@ -829,7 +829,7 @@ bool Builder::run()
     m_members.resize(std::size_t(m_size.members));
     m_deposit = std::make_unique<Statement>(m_db, "insert into basvipadup(vipid,docdat,amt,yhamt,bamt,lrpsn,dsc) values(?,?,?,?,?,?,?)", m_error);
     m_header = std::make_unique<Statement>(m_db, "insert into posbf(uid,cno,docdat,vipid,xjamt,vipamt,xykamt,lqamt,ysamt,zlamt,"
-                                                 "valid,dsc) values(?,?,?,?,?,?,?,?,?,?,1,?)", m_error);
+                                                 "valid,dsc,jf) values(?,?,?,?,?,?,?,?,?,?,1,?,?)", m_error);
     m_line = std::make_unique<Statement>(m_db, "insert into posdt(uid,pluid,sno,slprc,zkrat,qty,absprc,absamt) values(?,?,?,?,?,?,?,?)", m_error);
     m_share = std::make_unique<Statement>(m_db, "insert into postc(uid,pluid,sno,tcpsn,tcfs,tcamt) values(?,?,?,?,?,?)", m_error);
     m_stockIn = std::make_unique<Statement>(m_db, "insert into b06(docdat,pluno,pluname,csprc,slprc,qty,csamt,dptname,zkl,lrpsn,dsc)"

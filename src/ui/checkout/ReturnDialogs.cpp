@@ -189,6 +189,8 @@ RefundDialog::RefundDialog(Prompter &prompter, const ReturnFigures &figures, QWi
     }
     grid->setColumnStretch(1, 1);
     v->addLayout(grid);
+    if (figures.completes)
+        v->addWidget(new QLabel(QStringLiteral("本次退货后原单已全部退回，按原付款方式退款"), this));
     auto *ok = dialogButton(QStringLiteral("确    定"), QStringLiteral("btn_ok"), this);
     auto *cancel = dialogButton(QStringLiteral("取    消"), QStringLiteral("btn_cancel"), this);
     v->addLayout(buttonRow({ok, cancel}));
