@@ -16,8 +16,8 @@ PagedQuery query(qlonglong vipId)
     const QString sql = QStringLiteral(
         "with r as ("
         "select a.docdat as DOCDAT,1 as SRC,"
-        "case when a.dsc in ('开卡充值','会员充值','计次卡充值') then a.dsc else '会员转账' end as KIND,"
-        "case when a.dsc in ('开卡充值','会员充值','计次卡充值') then '' else a.dsc end as REF,"
+        "case when a.dsc like '由卡号【%' or a.dsc like '转入卡号为【%' then '会员转账' else coalesce(a.dsc,'') end as KIND,"
+        "case when a.dsc like '由卡号【%' or a.dsc like '转入卡号为【%' then a.dsc else '' end as REF,"
         "case when a.dsc='会员充值' then a.amt+a.yhamt when a.dsc='计次卡充值' then 0 else a.amt end as DAMT,"
         "case when a.dsc='计次卡充值' then a.jf else 0 end as DJF,null as PLUID,null as DNUM,a.lrpsn as OPER,a.amt as T1,coalesce(a.dsc,'') as T2"
         " from basvipadup a where a.vipid=:V1"
