@@ -278,3 +278,33 @@ TEST(ReturnFlow, AccountHistoryFromTheMemberPage)
         EXPECT_TRUE(opened);
     }
 }
+
+// Points the member has spent meanwhile: the return asks first; 否 writes nothing, 是 lets the
+// points go below zero.
+TEST(ReturnFlow, PointsBelowZeroOnlyAfterYes)
+{
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        UiFixture f;
+        f.loginAsAdmin();
+        ReturnCounter shop(f);
+        f.t.exec(QStringLiteral("update basvip set hyjf=1"));
+        MainWindow window(f.ctx, f.keys);
+        CounterTab *counter = shop.open(window);
+        shop.putMemberOnCounter(counter);
+        f.prompter.answerQuestion(yes);
+        ui::onModal([&](QWidget *th) {
+            shop.returnUnits(th, 3, false);
+            ui::onModal(QStringLiteral("frm_thfk"), [](QWidget *) { ui::key(Qt::Key_Return); });
+            ui::key(Qt::Key_Return);
+            EXPECT_EQ(f.prompter.last(), QStringLiteral("会员积分不足，退货后积分为-2，是否继续？"));
+            EXPECT_EQ(th->isVisible(), !yes);
+            if (th->isVisible())
+                static_cast<QDialog *>(th)->reject();
+        });
+        ui::key(Qt::Key_F9);
+        f.prompter.expectAllUsed();
+        EXPECT_EQ(f.t.count(QStringLiteral("posbf")), yes ? 3 : 2);
+        EXPECT_EQ(f.t.scalar(QStringLiteral("select hyjf from basvip")).toDouble(), yes ? -2 : 1);
+    }
+}
