@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +60,23 @@ void TestDatabase::exec(const QString &sql)
 {
     Query q(m_db, sql);
     EXPECT_TRUE(q.exec()) << qPrintable(sql) << ": " << qPrintable(q.error());
+}
+
+QString TestDatabase::contents(const QStringList &tables)
+{
+    QStringList out;
+    for (const QString &table : tables) {
+        Query q(m_db, QStringLiteral("select * from %1 order by rowid").arg(table));
+        EXPECT_TRUE(q.exec()) << qPrintable(table) << ": " << qPrintable(q.error());
+        out << table + u':';
+        while (q.next()) {
+            QStringList row;
+            for (int c = 0; c < q.raw().record().count(); ++c)
+                row << (q.value(c).isNull() ? QStringLiteral("NULL") : q.value(c).toString());
+            out << row.join(u'|');
+        }
+    }
+    return out.join(u'\n');
 }
 
 int TestDatabase::count(const QString &table, const QString &where)

@@ -25,6 +25,9 @@ public:
     QVariant scalar(const QString &sql);
     void exec(const QString &sql);
     int count(const QString &table, const QString &where = {});
+    // Every row of the tables, in their order, as one text: two calls that agree show that an
+    // operation left no trace in them.
+    QString contents(const QStringList &tables);
 
 private:
     QTemporaryDir m_dir;

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "TestDatabase.h"
+#include "data/Money.h"
+#include "data/Query.h"
+
+#include <gtest/gtest.h>
+
+// Rows the card and counter tests stand on, written straight into a test database.
+namespace cards {
+
+inline Money yuan(const char *text)
+{
+    return *Money::parse(QString::fromLatin1(text));
+}
+
+inline qlonglong addMember(TestDatabase &t, const QString &no, const QString &name, const char *balance = "0",
+                           double points = 0, const QString &scheme = QStringLiteral("普通"))
+{
+    Query q(t.db(), QStringLiteral("insert into basvip(vipno,vipname,hydj,yhfs,knamt,hyjf,ljamt,isstop,isgs)"
+                                   " values(:A,:B,'普通会员',:C,:D,:E,0,0,0)"));
+    q.bind(QStringLiteral(":A"), no).bind(QStringLiteral(":B"), name).bind(QStringLiteral(":C"), scheme)
+        .bind(QStringLiteral(":D"), yuan(balance)).bind(QStringLiteral(":E"), points);
+    EXPECT_TRUE(q.exec()) << qPrintable(q.error());
+    return q.lastInsertId().toLongLong();
+}
+
+inline void addScheme(TestDatabase &t, const QString &name, const QVariant &ratio)
+{
+    Query q(t.db(), QStringLiteral("insert into b02(yhno,yhname,ckbl) values(:A,:A,:B)"));
+    q.bind(QStringLiteral(":A"), name).bind(QStringLiteral(":B"), ratio);
+    EXPECT_TRUE(q.exec()) << qPrintable(q.error());
+}
+
+struct Product
+{
+    QString code;
+    QString name;
+    QString category = QStringLiteral("服务类");
+    const char *price = "0";
+    double stock = 0;
+    double points = 0;      // DHJF
+    QString mode = QStringLiteral("提成按金额");
+    double quota = 0;       // TCAMT
+};
+
+inline qlonglong addProduct(TestDatabase &t, const Product &p)
+{
+    Query q(t.db(), QStringLiteral("insert into b05(pluno,pluname,pyjm,dptname,slprc,kcqty,dhjf,tcfs,tcamt)"
+                                   " values(:A,:B,:C,:D,:E,:F,:G,:H,:I)"));
+    q.bind(QStringLiteral(":A"), p.code).bind(QStringLiteral(":B"), p.name).bind(QStringLiteral(":C"), p.code)
+        .bind(QStringLiteral(":D"), p.category).bind(QStringLiteral(":E"), yuan(p.price))
+        .bind(QStringLiteral(":F"), p.stock).bind(QStringLiteral(":G"), p.points)
+        .bind(QStringLiteral(":H"), p.mode).bind(QStringLiteral(":I"), p.quota);
+    EXPECT_TRUE(q.exec()) << qPrintable(q.error());
+    return q.lastInsertId().toLongLong();
+}
+
+// An exchange good (B04).
+inline qlonglong addGood(TestDatabase &t, const QString &code, const QString &name, double stock, double points)
+{
+    Query q(t.db(), QStringLiteral("insert into b04(pluno,pluname,pyjm,kcqty,dhjf) values(:A,:B,:C,:D,:E)"));
+    q.bind(QStringLiteral(":A"), code).bind(QStringLiteral(":B"), name).bind(QStringLiteral(":C"), code)
+        .bind(QStringLiteral(":D"), stock).bind(QStringLiteral(":E"), points);
+    EXPECT_TRUE(q.exec()) << qPrintable(q.error());
+    return q.lastInsertId().toLongLong();
+}
+
+// Makes one kind of write fail: `event` is "insert", "update" or "delete", `when` an optional
+// condition on the row ("new.vipid=3").
+inline void failWrites(TestDatabase &t, const QString &event, const QString &table, const QString &when = {})
+{
+    t.exec(QStringLiteral("drop trigger if exists temp.boom"));
+    t.exec(QStringLiteral("create temp trigger boom before %1 on %2 %3 begin select raise(abort,'磁盘已满'); end")
+               .arg(event, table, when.isEmpty() ? QString() : QStringLiteral("when ") + when));
+}
+
+// One write that fails, for a table of cases.
+struct FailingWrite
+{
+    const char *event;
+    const char *table;
+    const char *when;   // may name the ids the test sets up: %1, %2
+};
+
+}
