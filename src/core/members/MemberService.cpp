@@ -164,10 +164,12 @@ OpResult MemberService::cancelStop(qlonglong vipId)
     return setFlag(vipId, "isstop", false, QStringLiteral("该卡未被终止，取消终止失败"), QStringLiteral("取消终止成功"));
 }
 
-std::optional<MemberCard> MemberService::card(qlonglong vipId, QString *error) const
+namespace {
+
+const char *const CardColumns = "select vipid,vipno,vipname,hydj,yhfs,knamt,ljamt,hyjf,ljnum from basvip";
+
+std::optional<MemberCard> readCard(Query &q, QString *error)
 {
-    Query q(m_db, QStringLiteral("select vipid,vipno,vipname,hydj,yhfs,knamt,ljamt,hyjf,ljnum from basvip where vipid=:A"));
-    q.bind(QStringLiteral(":A"), vipId);
     if (!q.execFirst()) {
         if (q.failed() && error)
             *error = q.error();
@@ -184,6 +186,24 @@ std::optional<MemberCard> MemberService::card(qlonglong vipId, QString *error) c
     c.points = q.value(7).toDouble();
     c.purchases = q.value(8).toLongLong();
     return c;
+}
+
+}
+
+std::optional<MemberCard> MemberService::card(qlonglong vipId, QString *error) const
+{
+    Query q(m_db, QString::fromLatin1(CardColumns) + QStringLiteral(" where vipid=:A"));
+    q.bind(QStringLiteral(":A"), vipId);
+    return readCard(q, error);
+}
+
+std::optional<MemberCard> MemberService::cardByNumber(const QString &vipNo) const
+{
+    if (vipNo.isEmpty())
+        return std::nullopt;
+    Query q(m_db, QString::fromLatin1(CardColumns) + QStringLiteral(" where vipno=:A"));
+    q.bind(QStringLiteral(":A"), vipNo);
+    return readCard(q, nullptr);
 }
 
 std::optional<MemberCard> MemberService::cardFor(qlonglong vipId, OpResult *refusal) const

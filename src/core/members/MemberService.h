@@ -87,6 +87,8 @@ public:
     // The member with that id as stored now; nothing when it is gone (or the read failed,
     // which `error` then tells).
     std::optional<MemberCard> card(qlonglong vipId, QString *error = nullptr) const;
+    // The member whose card number is exactly this one.
+    std::optional<MemberCard> cardByNumber(const QString &vipNo) const;
     // The same for an operation about to write: nothing, and what to tell, when the member is
     // gone or cannot be read.
     std::optional<MemberCard> cardFor(qlonglong vipId, OpResult *refusal) const;

@@ -1,9 +1,13 @@
 #include "CounterTab.h"
 
+#include "CountUseDialog.h"
+#include "ExchangeListDialog.h"
 #include "MemberPickDialog.h"
+#include "PendingOrdersDialog.h"
 #include "SaleDialog.h"
 #include "common/ActionButton.h"
 #include "common/DataGrid.h"
+#include "checkout/PendingOrders.h"
 #include "common/RecordSetModel.h"
 #include "members/MemberDialog.h"
 #include "members/MemberPasswordDialog.h"
@@ -128,6 +132,13 @@ CounterTab::CounterTab(UiContext &ctx, Workspace &workspace, QWidget *parent)
     on(u"vipclear", &CounterTab::clearCounter);
     on(u"VIPADD", &CounterTab::addMember);
     on(u"ADDSAL", &CounterTab::startSale);
+    const auto claim = [&](const char16_t *name, void (CounterTab::*slot)()) {
+        connect(workspace.claim(QString::fromUtf16(name)), &QAction::triggered, this, slot);
+    };
+    claim(u"ADDSALJC", &CounterTab::useCounts);
+    claim(u"VIPDHSP", &CounterTab::exchangePoints);
+    claim(u"VIPQD", &CounterTab::retrieveOrder);
+    connect(&ctx.changes, &DataChanges::memberChanged, this, &CounterTab::memberChanged);
     // Coming to the counter puts the cursor where the card is typed.
     setFocusProxy(m_search);
     ClearVipInfo();
@@ -247,23 +258,94 @@ void CounterTab::startSale()
     m_sale->startSale(m_member);
     if (m_sale->exec() != QDialog::Accepted)
         return;
+    forgetSale();
+    finishOperation();
+}
+
+void CounterTab::forgetSale()
+{
+    m_sale->deleteLater();
+    m_sale = nullptr;
+}
+
+void CounterTab::finishOperation()
+{
     if (m_ctx.settings.clearAfterSale == 1) {
         ClearVipInfo();
         m_curVipId = 0;
         m_member = CounterMember();
-    } else if (m_curVipId) {
-        // The member stays: show the balance and points the sale left, or nobody when the card
-        // no longer qualifies (stopped meanwhile).
-        if (const auto fresh = CounterService(m_ctx.db).member(m_curVipId)) {
-            showMember(*fresh);
-        } else {
-            ClearVipInfo();
-            m_curVipId = 0;
-            m_member = CounterMember();
-        }
+    } else {
+        // The member stays with the figures the operation left.
+        memberChanged(m_curVipId);
     }
     LoadVipSales();
-    m_sale->deleteLater();
-    m_sale = nullptr;
     m_search->setFocus();
+}
+
+void CounterTab::memberChanged(qlonglong vipId)
+{
+    if (vipId == 0 || vipId != m_curVipId)
+        return;
+    // Nobody is shown when the card no longer qualifies (stopped meanwhile).
+    if (const auto fresh = CounterService(m_ctx.db).member(m_curVipId)) {
+        showMember(*fresh);
+    } else {
+        ClearVipInfo();
+        m_curVipId = 0;
+        m_member = CounterMember();
+    }
+}
+
+bool CounterTab::memberRequired()
+{
+    if (m_member.present())
+        return true;
+    m_ctx.prompter.information(this, QStringLiteral("请先选择会员"));
+    m_search->setFocus();
+    return false;
+}
+
+void CounterTab::useCounts()
+{
+    if (!memberRequired() || !passwordGate())
+        return;
+    CountUseDialog dialog(m_ctx, m_member, this);
+    if (dialog.exec() == QDialog::Accepted)
+        finishOperation();
+}
+
+void CounterTab::exchangePoints()
+{
+    if (!memberRequired())
+        return;
+    ExchangeListDialog dialog(m_ctx, m_curVipId, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The goods and products of the settings page show the stock the exchanges left.
+    emit m_ctx.changes.stockChanged();
+    finishOperation();
+}
+
+void CounterTab::retrieveOrder()
+{
+    if (!memberRequired())
+        return;
+    const RecordSet orders = PendingOrders(m_ctx.db).list(m_curVipId);
+    if (orders.isEmpty()) {
+        m_ctx.prompter.information(this, QStringLiteral("该会员目前没有挂单"));
+        return;
+    }
+    if (!m_orders)
+        m_orders = new PendingOrdersDialog(this);
+    m_orders->setOrders(orders);
+    if (m_orders->exec() != QDialog::Accepted)
+        return;
+    if (!m_sale)
+        m_sale = new SaleDialog(m_ctx, this);
+    if (!m_sale->startRetrieved(m_member, m_orders->chosen()))
+        return;
+    // However it closes, the order's dialog is not kept for the next sale.
+    m_sale->exec();
+    forgetSale();
+    finishOperation();
 }

@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 
+#include "GridCells.h"
 #include "RecordSetModel.h"
 #include "data/BackgroundQueries.h"
 #include "data/Money.h"
@@ -13,6 +14,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // The row under the grid that shows each column's sum or count, kept aligned with the columns.
 // It only draws the texts the grid worked out when its rows changed.
@@ -145,6 +148,59 @@ void DataGrid::setColumns(const QVector<GridColumn> &columns)
     }
     m_footer->setVisible(footer);
     m_footerTexts = QVector<QString>(columns.size());
+    setUpEditing();
+}
+
+void DataGrid::setUpEditing()
+{
+    const QVector<GridColumn> &cols = m_model->columns();
+    const bool editing = std::any_of(cols.begin(), cols.end(), [](const GridColumn &c) {
+        return c.editable || c.kind == GridColumn::Kind::Button;
+    });
+    if (!editing || qobject_cast<GridCells *>(m_view->itemDelegate()))
+        return;
+    m_view->setItemDelegate(new GridCells(m_view));
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
+    connect(m_model, &RecordSetModel::cellEdited, this, [this](int record, int column, const QVariant &before) {
+        emit cellEdited(record, m_model->columns()[column].field, before);
+    });
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        if (i.isValid() && m_model->columns()[i.column()].kind == GridColumn::Kind::Button)
+            emit buttonClicked(toRecordRow(i.row()), m_model->columns()[i.column()].field);
+    });
+}
+
+bool DataGrid::editKey(const QKeyEvent &key)
+{
+    const int row = m_view->currentIndex().row();
+    if (row < 0 || key.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const QVector<GridColumn> &cols = m_model->columns();
+    for (int c = 0; c < cols.size(); ++c) {
+        if (!cols[c].editable)
+            continue;
+        const QModelIndex cell = m_model->index(row, c);
+        if (key.key() == Qt::Key_Space && cols[c].kind == GridColumn::Kind::YesNo) {
+            const bool ticked = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            m_model->setData(cell, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            return true;
+        }
+        // The digit goes on to the view, which opens the cell with it.
+        if (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9 && cols[c].kind == GridColumn::Kind::Integer) {
+            m_view->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+            return false;
+        }
+    }
+    return false;
+}
+
+void DataGrid::setValue(int recordRow, const QString &field, const QVariant &value)
+{
+    const QVector<GridColumn> &cols = m_model->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].field.compare(field, Qt::CaseInsensitive) == 0)
+            m_model->setValue(recordRow, c, value);
 }
 
 const QVector<GridColumn> &DataGrid::columns() const
@@ -484,6 +540,8 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
+        if (editKey(*k))
+            return true;
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && currentRow() >= 0) {
             emit rowActivated(currentRow());
             return true;

@@ -10,6 +10,7 @@
 
 class BackgroundQueries;
 class Database;
+class QKeyEvent;
 class QMenu;
 class QTableView;
 class RecordSetModel;
@@ -62,6 +63,8 @@ public:
     int findRow(const QString &field, const QVariant &value) const;
     // The text shown in the given shown row (0 = top) and column.
     QString cellText(int shownRow, const QString &field) const;
+    // Changes a cell from the program (an editable grid's other cells follow an edit).
+    void setValue(int recordRow, const QString &field, const QVariant &value);
 
     // Shows only the record rows for which the function returns true; an empty one shows all.
     // For lists handed over whole.
@@ -87,6 +90,10 @@ signals:
     void designerRequested();
     void printRequested(const QString &templateName);
     void previewRequested(const QString &templateName);
+    // Editable grids: the operator changed a cell (ticked it, typed a number); a button cell
+    // was pressed.
+    void cellEdited(int recordRow, const QString &field, const QVariant &before);
+    void buttonClicked(int recordRow, const QString &field);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -100,6 +107,10 @@ private:
     void updateFooter();
     void fitFooters();
     void requestTotals();
+    // Cells the operator may change: keys go to them (Space ticks the row, a digit starts the
+    // number) and a click on a button cell presses it.
+    void setUpEditing();
+    bool editKey(const QKeyEvent &key);
 
     QTableView *m_view;
     RecordSetModel *m_model;

@@ -29,6 +29,7 @@ QString GridColumn::format(const QVariant &v) const
         return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : v.toString();
     }
     case Kind::YesNo: return {};
+    case Kind::Button: return {};
     }
     return v.toString();
 }

@@ -14,6 +14,7 @@ struct GridColumn
         Date,      // yyyy-MM-dd
         DateTime,  // yyyy-MM-dd HH:mm:ss
         YesNo,     // a tick box
+        Button,    // a push button in every row, captioned `buttonText`
     };
     enum class Footer { None, Sum, Count };
 
@@ -24,6 +25,11 @@ struct GridColumn
     Footer footer = Footer::None;
     int decimals = 2;
     int width = 0;   // 0: fitted to the contents
+    // The operator may change the cell: a tick box is ticked and unticked, an integer takes a
+    // whole number from 0 to `editLimit` typed in the cell.
+    bool editable = false;
+    int editLimit = 99'999;
+    QString buttonText;
 
     static GridColumn text(const QString &caption, const QString &field) { return {caption, field}; }
     static GridColumn money(const QString &caption, const QString &field)
@@ -43,11 +49,18 @@ struct GridColumn
         return {caption, field, Kind::DateTime};
     }
     static GridColumn yesNo(const QString &caption, const QString &field) { return {caption, field, Kind::YesNo}; }
+    static GridColumn button(const QString &caption, const QString &field, const QString &text)
+    {
+        GridColumn c{caption, field, Kind::Button};
+        c.buttonText = text;
+        return c;
+    }
 
     GridColumn &hide() { hidden = true; return *this; }
     GridColumn &sum() { footer = Footer::Sum; return *this; }
     GridColumn &count() { footer = Footer::Count; return *this; }
     GridColumn &withWidth(int w) { width = w; return *this; }
+    GridColumn &edit() { editable = true; return *this; }
 
     bool isNumeric() const { return kind == Kind::Money || kind == Kind::Number || kind == Kind::Integer; }
     // The text a cell shows for a stored value.

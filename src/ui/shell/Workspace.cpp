@@ -102,19 +102,10 @@ void Workspace::createCommands()
     // Usable only while a member is on the counter.
     for (const char16_t *name : {u"ADDSALJC", u"VIPDHSP", u"VIPQD"})
         action(QString::fromUtf16(name))->setEnabled(false);
-    // Commands whose screens are still to come say so rather than doing nothing.
-    for (const char16_t *name : {u"XFVIP", u"xfjcvip", u"HKVIP", u"zzvip", u"ADDSALJC", u"VIPDHSP", u"VIPQD"}) {
-        QAction *a = action(QString::fromUtf16(name));
-        const QString caption = a->text().section(u'(', 0, 0);
-        m_notYetOpen.insert(a->objectName(), connect(a, &QAction::triggered, this, [this, caption] {
-                                m_ctx.prompter.information(this, notYetAvailableText(caption));
-                            }));
-    }
 }
 
 QAction *Workspace::claim(const QString &name)
 {
-    disconnect(m_notYetOpen.take(name));
     return action(name);
 }
 

@@ -32,8 +32,7 @@ public:
     bool rightsApplied() const { return m_rightsApplied; }
 
     QAction *action(const QString &name) const;
-    // The command for a screen that handles it: a command still to be built says "“…”功能尚未开放"
-    // until its handler claims it.
+    // The command for the screen that handles it.
     QAction *claim(const QString &name);
     QTabWidget *tabs(int page) const { return m_tabs[page]; }
     int tabIndex(int page, const QString &caption) const;
@@ -68,5 +67,4 @@ private:
     int m_currentPage = CounterPage;
     bool m_rightsApplied = false;
     MemberPasswordDialog *m_passwordDialog = nullptr;
-    QHash<QString, QMetaObject::Connection> m_notYetOpen;
 };
