@@ -279,6 +279,9 @@ void CounterTab::finishOperation()
         memberChanged(m_curVipId);
     }
     LoadVipSales();
+    // A dialog that closes right after its message box leaves some window managers with no
+    // active window, and the counter's keys would go nowhere.
+    window()->activateWindow();
     m_search->setFocus();
 }
 
@@ -319,8 +322,10 @@ void CounterTab::exchangePoints()
     if (!memberRequired())
         return;
     ExchangeListDialog dialog(m_ctx, m_curVipId, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted) {
+        window()->activateWindow();
         return;
+    }
     // The goods and products of the settings page show the stock the exchanges left.
     emit m_ctx.changes.stockChanged();
     finishOperation();

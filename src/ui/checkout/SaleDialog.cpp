@@ -59,6 +59,8 @@ SaleDialog::SaleDialog(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
     m_date = shown(QStringLiteral("cx_dat"), head);
     m_cashier = shown(QStringLiteral("cx_cno"), head);
     m_number = shown(QStringLiteral("cx_sno"), head);
+    // A fetched order shows the date and time it was parked.
+    m_date->setMinimumWidth(m_date->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
     hg->addWidget(new QLabel(QStringLiteral("交易日期"), head), 0, 8);
     hg->addWidget(m_date, 0, 9);
     hg->addWidget(new QLabel(QStringLiteral("收银人员"), head), 1, 8);

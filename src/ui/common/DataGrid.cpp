@@ -6,6 +6,7 @@
 #include "data/Money.h"
 #include "data/Query.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -90,6 +91,8 @@ DataGrid::DataGrid(const QString &name, QWidget *parent) : QWidget(parent)
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the next field, as everywhere else; arrows move within it.
+    m_view->setTabKeyNavigation(false);
     m_view->setAlternatingRowColors(true);
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 10);
@@ -540,6 +543,9 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
+        // A key the cell editor did not take (Enter that closes it) ends there.
+        if (QApplication::focusWidget() != m_view)
+            return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (editKey(*k))
             return true;
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && currentRow() >= 0) {

@@ -37,9 +37,9 @@ private:
 
 }
 
-QString GridCells::refusalText(int limit)
+QString GridCells::refusalText(const QString &caption, int limit)
 {
-    return QStringLiteral("只能录入0到%1之间的整数").arg(limit);
+    return caption + QStringLiteral("只能录入0到%1之间的整数").arg(limit);
 }
 
 QWidget *GridCells::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -51,7 +51,7 @@ QWidget *GridCells::createEditor(QWidget *parent, const QStyleOptionViewItem &op
     edit->setObjectName(QStringLiteral("cell_") + c->field);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setValidator(new WholeNumber(c->editLimit, edit));
-    const QString refusal = refusalText(c->editLimit);
+    const QString refusal = refusalText(c->caption, c->editLimit);
     connect(edit, &QLineEdit::inputRejected, edit, [edit, refusal] {
         edit->setToolTip(refusal);
         QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), refusal, edit);

@@ -12,7 +12,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     // What the operator is told when a key would not give a whole number within the limit.
-    static QString refusalText(int limit);
+    static QString refusalText(const QString &caption, int limit);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;

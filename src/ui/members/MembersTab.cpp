@@ -125,6 +125,9 @@ void MembersTab::withSelectedCard(bool askPassword, const std::function<void(con
     if (!card || (askPassword && !passwordConfirmed(*card)))
         return;
     open(*card);
+    // A dialog that closes right after its message box leaves some window managers with no
+    // active window, and the page's keys would go nowhere.
+    window()->activateWindow();
     requery();
 }
 

@@ -57,7 +57,7 @@ RechargeDialog::RechargeDialog(UiContext &ctx, const MemberCard &member, QWidget
     showCredited();
     m_paid->setFocus();
     m_paid->selectAll();
-    setMinimumWidth(520);
+    setMinimumWidth(600);
 }
 
 void RechargeDialog::showCredited()

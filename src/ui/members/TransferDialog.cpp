@@ -85,8 +85,14 @@ TransferDialog::TransferDialog(UiContext &ctx, const MemberCard &giving, QWidget
     connect(m_part, &QRadioButton::toggled, this, [this](bool on) {
         m_amount->setEnabled(on);
         if (on) {
-            m_amount->setFocus();
-            m_amount->selectAll();
+            // After the radio button has taken the focus an arrow key gives it.
+            QMetaObject::invokeMethod(
+                m_amount,
+                [this] {
+                    m_amount->setFocus();
+                    m_amount->selectAll();
+                },
+                Qt::QueuedConnection);
         } else {
             m_amount->setMoney(m_giving.balance);
         }
@@ -104,19 +110,18 @@ void TransferDialog::forgetReceiving()
 void TransferDialog::chooseReceiving(qlonglong vipId)
 {
     forgetReceiving();
-    if (vipId == m_giving.vipId) {
-        m_ctx.prompter.information(this, QStringLiteral("不允许做同一张卡的转换"));
-        m_receiving->reset();
+    // The box is emptied once the choice is over: the list writes its text after telling it.
+    const auto refuse = [this](const QString &message) {
+        m_ctx.prompter.information(this, message);
+        QMetaObject::invokeMethod(m_receiving, &MemberBox::reset, Qt::QueuedConnection);
         m_receiving->setFocus();
-        return;
-    }
+    };
+    if (vipId == m_giving.vipId)
+        return refuse(QStringLiteral("不允许做同一张卡的转换"));
     OpResult refusal;
     const std::optional<MemberCard> card = MemberService(m_ctx.db).cardFor(vipId, &refusal);
-    if (!card) {
-        m_ctx.prompter.show(this, refusal);
-        m_receiving->reset();
-        return;
-    }
+    if (!card)
+        return refuse(refusal.message);
     m_toId = vipId;
     m_receivingInfo->show(*card);
 }
