@@ -26,6 +26,10 @@ public:
     void prepareSale(const BenchShop::Sale &sale);
     BenchShop::Result post(const BenchShop::Sale &sale);
     BenchShop::Result salesTotals(const QDateTime &from, const QDateTime &to);
+    // The card operations of the member page and the counter, as their dialogs call them.
+    BenchShop::Result recharge(qlonglong vipId, Money paid);
+    BenchShop::Result transfer(qlonglong fromVipId, qlonglong toVipId, Money amount);
+    BenchShop::Result countUse(const BenchShop::CountUse &use);
 
 private:
     QString m_dataDir;
