@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -104,7 +105,14 @@ TEST(CardMoneyUi, RechargeByKeysToTheReceiptFile)
         EXPECT_EQ(d->windowTitle(), QStringLiteral("会员续费"));
         EXPECT_EQ(ui::find<QLineEdit>(d, QStringLiteral("ed_yhfs"))->text(), QStringLiteral("实际款=所付存款 * 1.5"));
         EXPECT_EQ(ui::find<QLineEdit>(d, QStringLiteral("ed_knamt"))->text(), QStringLiteral("20.00"));
-        EXPECT_EQ(ui::focused(), ui::find(d, QStringLiteral("ed_jfamt")));
+        auto *paid = ui::find<QLineEdit>(d, QStringLiteral("ed_jfamt"));
+        EXPECT_EQ(ui::focused(), paid);
+        // What is no amount, or more than a shop takes, is refused as it is typed, with the rule.
+        paid->clear();
+        ui::type(QStringLiteral("x1000000000"));
+        EXPECT_EQ(paid->text(), QStringLiteral("10000000"));   // the ninth digit would pass the limit
+        EXPECT_EQ(paid->toolTip(), QStringLiteral("请录入数字（最多4位小数，绝对值不超过99999999.99）"));
+        paid->clear();
         ui::type(QStringLiteral("100"));
         // "充值金额" follows what is typed.
         EXPECT_EQ(ui::find<QLineEdit>(d, QStringLiteral("ed_czamt"))->text(), QStringLiteral("150.00"));
@@ -259,8 +267,17 @@ TEST(CardMoneyUi, CountRechargeByKeysToTheReceiptFile)
             EXPECT_EQ(ui::focused(), ui::find(d, QStringLiteral("cx_pluno")));
             ui::type(QString::fromLatin1(code));
             EXPECT_EQ(ui::find<LookupCombo>(d, QStringLiteral("cx_pluno"))->count(), 2);   // services only
+            ui::key(Qt::Key_Return);
+            // A count is a whole number: the point is refused.
+            auto *uses = ui::find<QSpinBox>(d, QStringLiteral("ed_num"));
+            ui::type(QStringLiteral("2.5"));
+            EXPECT_EQ(uses->value(), 25);
+            EXPECT_EQ(uses->toolTip(), QStringLiteral("可用次数只能录入0到99999之间的整数"));
+            ui::key(Qt::Key_Up);   // back to the code
             for (const char *value : {count, amount, factor}) {
                 ui::key(Qt::Key_Return);
+                if (!value)
+                    continue;   // as the dialog kept it
                 if (auto *box = qobject_cast<QLineEdit *>(ui::focused()))
                     box->selectAll();
                 ui::type(QString::fromLatin1(value));
@@ -275,18 +292,36 @@ TEST(CardMoneyUi, CountRechargeByKeysToTheReceiptFile)
         auto *tabs = ui::find<QTabWidget>(d, QStringLiteral("tabs_jccz"));
         EXPECT_EQ(tabs->currentIndex(), 1);
         EXPECT_EQ(ui::find<DataGrid>(d, QStringLiteral("cg_vipjc"))->rowCount(), 1);
-        line("S01", "10", "100", "1");
+        line("S01", "10", "100", "2");
         ui::key(Qt::Key_Return);   // "添    加" has the focus
         ui::activate(d);   // the offscreen platform does not hand the focus back after a dialog
         auto *lines = ui::find<DataGrid>(d, QStringLiteral("cg_lb"));
         ASSERT_EQ(lines->rowCount(), 1);
         EXPECT_EQ(ui::focused(), static_cast<QWidget *>(lines->view()));
-        line("S02", "5", "27.5", "1");
+        // The points factor of the last line carries over.
+        line("S02", "5", "27.5", nullptr);
         ui::find<QPushButton>(d, QStringLiteral("btn_add"))->setFocus();
         ui::key(Qt::Key_Return);
         ui::activate(d);
         ASSERT_EQ(lines->rowCount(), 2);
         EXPECT_EQ(lines->cellText(1, QStringLiteral("AMT")), QStringLiteral("27.50"));
+        // Changing a line keeps its service; the next new line may choose one again.
+        ui::onModal([&](QWidget *change) {
+            EXPECT_FALSE(ui::find(change, QStringLiteral("cx_pluno"))->isEnabled());
+            EXPECT_EQ(ui::find<QLineEdit>(change, QStringLiteral("ed_jfxs"))->text(), QStringLiteral("2.00"));
+            ui::key(Qt::Key_Escape);
+        });
+        lines->view()->setFocus();
+        ui::key(Qt::Key_Return);
+        ui::activate(d);
+        ui::onModal([&](QWidget *next) {
+            EXPECT_TRUE(ui::find(next, QStringLiteral("cx_pluno"))->isEnabled());
+            ui::key(Qt::Key_Escape);
+        });
+        ui::find<QPushButton>(d, QStringLiteral("btn_add"))->setFocus();
+        ui::key(Qt::Key_Return);
+        ui::activate(d);
+        EXPECT_EQ(lines->rowCount(), 2);
         ui::find<QPushButton>(d, QStringLiteral("btn_save"))->setFocus();
         ui::key(Qt::Key_Return);
         saved = !d->isVisible();
@@ -295,6 +330,30 @@ TEST(CardMoneyUi, CountRechargeByKeysToTheReceiptFile)
     ASSERT_TRUE(saved);
     EXPECT_TRUE(f.prompter.texts().isEmpty()) << f.prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(f.t.count(QStringLiteral("basvipjc")), 3);
-    EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select hyjf from basvip")).toDouble(), 127);
+    // 100 / 2 + 27.5 / 2 = 63.75, whole points: 63.
+    EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select hyjf from basvip")).toDouble(), 63);
     expectReceipt(f.t.path(QStringLiteral("jccz.txt")), "jccz_file.bin", started);
+}
+
+TEST(CardMoneyUi, TheCounterReadsItsMemberAgainAfterARechargeOnTheMemberPage)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    addMember(f.t, QStringLiteral("8001"), QStringLiteral("李四"), "20");
+    MemberPage p(f);
+    auto *counter = p.window.workspace()->tabContent(WorkspaceTabId::Counter);
+    p.window.toolButton(0)->click();
+    auto *search = ui::find<QLineEdit>(counter, QStringLiteral("cx_salvipno"));
+    search->setFocus();
+    ui::type(QStringLiteral("8001"));
+    ui::key(Qt::Key_Return);
+    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_knamt"))->text(), QStringLiteral("20.00"));
+    p.window.toolButton(1)->click();
+    ui::onModal([&](QWidget *d) {
+        ui::type(QStringLiteral("100"));
+        ui::find<QPushButton>(d, QStringLiteral("btn_ok"))->click();
+    });
+    p.press(Qt::Key_F5);
+    // A sale started now checks the balance the card has, not the one shown before.
+    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_knamt"))->text(), QStringLiteral("120.00"));
 }

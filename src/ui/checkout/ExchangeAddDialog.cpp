@@ -4,6 +4,7 @@
 #include "checkout/PointsExchange.h"
 #include "common/Buttons.h"
 #include "common/DataGrid.h"
+#include "common/RefusedKeys.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,6 +43,7 @@ ExchangeAddDialog::ExchangeAddDialog(UiContext &ctx, qlonglong vipId, QWidget *p
     m_qty->setObjectName(QStringLiteral("ed_qty"));
     m_qty->setRange(1, 99'999);
     m_qty->setValue(1);
+    explainRefusedKeys(m_qty, wholeNumberRule(QStringLiteral("兑换数量"), 1, 99'999));
     qtyRow->addWidget(m_qty);
     qtyRow->addStretch(1);
     auto *add = dialogButton(QStringLiteral("添    加"), QStringLiteral("btn_add"), goods);

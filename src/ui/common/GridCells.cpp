@@ -1,12 +1,12 @@
 #include "GridCells.h"
 
 #include "RecordSetModel.h"
+#include "RefusedKeys.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
-#include <QToolTip>
 
 namespace {
 
@@ -39,7 +39,7 @@ private:
 
 QString GridCells::refusalText(const QString &caption, int limit)
 {
-    return caption + QStringLiteral("只能录入0到%1之间的整数").arg(limit);
+    return wholeNumberRule(caption, 0, limit);
 }
 
 QWidget *GridCells::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -51,11 +51,7 @@ QWidget *GridCells::createEditor(QWidget *parent, const QStyleOptionViewItem &op
     edit->setObjectName(QStringLiteral("cell_") + c->field);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setValidator(new WholeNumber(c->editLimit, edit));
-    const QString refusal = refusalText(c->caption, c->editLimit);
-    connect(edit, &QLineEdit::inputRejected, edit, [edit, refusal] {
-        edit->setToolTip(refusal);
-        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), refusal, edit);
-    });
+    explainRefusedKeys(edit, refusalText(c->caption, c->editLimit));
     return edit;
 }
 

@@ -4,6 +4,7 @@
 #include "common/DateBox.h"
 #include "common/LookupCombo.h"
 #include "common/NumberEdit.h"
+#include "common/RefusedKeys.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -37,6 +38,7 @@ CountLineDialog::CountLineDialog(UiContext &ctx, QWidget *parent) : QDialog(pare
     // 0 can be typed, and is refused on accepting: the count may not be left empty.
     m_count->setRange(0, 99'999);
     m_count->setValue(1);
+    explainRefusedKeys(m_count, wholeNumberRule(QStringLiteral("可用次数"), 0, 99'999));
     m_amount = row(new NumberEdit(this, 2, false), "ed_amt", QStringLiteral("交费金额"));
     m_amount->setMoney(Money());
     m_cashier = row(new QLineEdit(this), "ed_lrpsn", QStringLiteral("收费人员"), true);
@@ -75,6 +77,9 @@ bool CountLineDialog::run(CountLine *line)
     m_code->setValue(code);
     m_name->setText(m_kept ? m_kept->name : m_code->currentField(QStringLiteral("PLUNAME")).toString());
     m_code->setEnabled(!m_kept);
+    // The factor carried over, shown with its two decimals.
+    if (const std::optional<Money> factor = m_factor->money())
+        m_factor->setMoney(*factor);
     (m_kept ? static_cast<QWidget *>(m_count) : m_code)->setFocus();
     const bool accepted = exec() == QDialog::Accepted;
     if (accepted)
