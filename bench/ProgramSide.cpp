@@ -7,6 +7,7 @@
 #include "data/Query.h"
 #include "members/CardMoneyService.h"
 #include "members/MemberService.h"
+#include "reminders/AutoReminders.h"
 
 #include <QDir>
 
@@ -31,6 +32,27 @@ Result rowsOf(const RecordSet &rows, int limit = -1)
     for (int i = 0; i < r.rows; ++i)
         r.a += rows.value(i, id).toLongLong();
     return r;
+}
+
+// The rows of a list, the texts of its first column folded whatever their order.
+Result textRows(const RecordSet &rows)
+{
+    Result r;
+    r.rows = rows.rowCount();
+    for (int i = 0; i < r.rows; ++i)
+        r.a += BenchShop::fold(0, rows.value(i, 0).toString().toUtf8());
+    return r;
+}
+
+void addDormant(Result &r, const RecordSet &rows)
+{
+    const int id = rows.column(QStringLiteral("VIPID"));
+    const int days = rows.column(QStringLiteral("XFDAY"));
+    r.rows += rows.rowCount();
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        r.a += rows.value(i, id).toLongLong();
+        r.b += rows.value(i, days).toLongLong();
+    }
 }
 
 }
@@ -111,6 +133,62 @@ Result ProgramSide::post(const BenchShop::Sale &sale)
     return r;
 }
 
+namespace {
+
+Result listed(const RecordSet &rows, const char *fold, std::initializer_list<const char *> sums)
+{
+    Result r;
+    r.rows = rows.rowCount();
+    const int f = rows.column(QString::fromLatin1(fold));
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        r.a = BenchShop::fold(r.a, rows.value(i, f).toString().toUtf8());
+        int n = 0;
+        for (const char *field : sums) {
+            const QVariant v = rows.value(i, QString::fromLatin1(field));
+            if (n == 0)
+                r.b += v.toLongLong();
+            else if (n == 1)
+                r.c += v.toLongLong();
+            else
+                r.d += v.toDouble();
+            ++n;
+        }
+    }
+    return r;
+}
+
+}
+
+Result ProgramSide::firstPage(const PagedQuery &q, const char *fold, std::initializer_list<const char *> sums)
+{
+    return listed(q.page(m_db, std::nullopt, BenchShop::GridPage), fold, sums);
+}
+
+Result ProgramSide::allRows(const PagedQuery &q, const char *fold, std::initializer_list<const char *> sums)
+{
+    return listed(StatisticsService::allRows(m_db, q), fold, sums);
+}
+
+Result ProgramSide::ranking(const Statistics::RankingConditions &c, const char *fold, std::initializer_list<const char *> sums)
+{
+    return listed(StatisticsService(m_db).rankingRows(c, nullptr), fold, sums);
+}
+
+Result ProgramSide::footer(const PagedQuery &q, std::initializer_list<const char *> sums)
+{
+    // As the grid asks for it.
+    QStringList list = {QStringLiteral("count(*) as N")};
+    for (const char *field : sums)
+        list << QStringLiteral("coalesce(sum(t.%1),0) as S%2").arg(QString::fromLatin1(field)).arg(list.size());
+    const RecordSet totals = q.aggregate(m_db, list.join(u','));
+    Result r;
+    r.rows = totals.value(0, 0).toLongLong();
+    r.b = totals.value(0, 1).toLongLong();
+    r.c = totals.value(0, 2).toLongLong();
+    r.d = totals.value(0, 3).toDouble();
+    return r;
+}
+
 Result ProgramSide::salesTotals(const QDateTime &from, const QDateTime &to)
 {
     Query q(m_db, QStringLiteral("select sum(xjamt),sum(vipamt),sum(xykamt),count(*) from posbf"
@@ -124,6 +202,47 @@ Result ProgramSide::salesTotals(const QDateTime &from, const QDateTime &to)
         r.rows = q.value(3).toLongLong();
     }
     return r;
+}
+
+Result ProgramSide::dueReminders(const QDate &day)
+{
+    return textRows(AutoReminders(m_db).dueReminders(day));
+}
+
+Result ProgramSide::birthdays(const QDate &day, int ahead)
+{
+    return textRows(AutoReminders(m_db).birthdays(day, ahead));
+}
+
+Result ProgramSide::pendingOrders()
+{
+    const RecordSet rows = AutoReminders(m_db).pendingOrders();
+    Result r = textRows(rows);
+    for (int i = 0; i < rows.rowCount(); ++i)
+        r.b += rows.value(i, QStringLiteral("ABSAMT")).toLongLong();
+    return r;
+}
+
+Result ProgramSide::dormantPage(const QDateTime &now, int days, int rows)
+{
+    Result r;
+    addDormant(r, AutoReminders::dormantQuery(now, days).page(m_db, std::nullopt, rows));
+    return r;
+}
+
+Result ProgramSide::dormantAll(const QDateTime &now, int days)
+{
+    // Page after page, as the grid reads them while the operator scrolls to the end.
+    const PagedQuery q = AutoReminders::dormantQuery(now, days);
+    Result r;
+    std::optional<PagedQuery::Key> after;
+    for (;;) {
+        const RecordSet page = q.page(m_db, after, BenchShop::GridPage);
+        addDormant(r, page);
+        if (page.rowCount() < BenchShop::GridPage)
+            return r;
+        after = q.keyOf(page, page.rowCount() - 1);
+    }
 }
 
 Result ProgramSide::recharge(qlonglong vipId, Money paid)

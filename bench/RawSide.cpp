@@ -28,6 +28,12 @@ void bindValue(sqlite3_stmt *s, int i, const QVariant &v)
     }
 }
 
+void bindAll(sqlite3_stmt *s, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(s, i + 1, values[i]);
+}
+
 // Reads every column of the current row, as a grid filling its cells would.
 qint64 readRow(sqlite3_stmt *s)
 {
@@ -264,6 +270,59 @@ Result RawSide::salesTotals(const QDateTime &from, const QDateTime &to)
     return totals(s);
 }
 
+Result RawSide::list(const char *sql, const QVariantList &values, int foldColumn, std::initializer_list<int> sums)
+{
+    const Statement s = prepared(sql);
+    bindAll(s, values);
+    Result r;
+    while (step(s)) {
+        readRow(s);
+        ++r.rows;
+        r.a = BenchShop::fold(r.a, QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, foldColumn)),
+                                              sqlite3_column_bytes(s, foldColumn)));
+        int n = 0;
+        for (int c : sums) {
+            if (n == 0)
+                r.b += sqlite3_column_int64(s, c);
+            else if (n == 1)
+                r.c += sqlite3_column_int64(s, c);
+            else
+                r.d += sqlite3_column_double(s, c);
+            ++n;
+        }
+    }
+    return r;
+}
+
+Result RawSide::totalsOf(const char *sql, const QVariantList &values)
+{
+    const Statement s = prepared(sql);
+    bindAll(s, values);
+    Result r;
+    if (step(s)) {
+        readRow(s);
+        r.rows = sqlite3_column_int64(s, 0);
+        r.b = sqlite3_column_int64(s, 1);
+        r.c = sqlite3_column_int64(s, 2);
+        r.d = sqlite3_column_double(s, 3);
+    }
+    return r;
+}
+
+Result RawSide::ranked(const char *nthSql, const char *listSql, const QVariantList &values, int foldColumn,
+                       std::initializer_list<int> sums)
+{
+    QVariant nth;
+    {
+        const Statement s = prepared(nthSql);
+        bindAll(s, values);
+        if (step(s))
+            nth = sqlite3_column_type(s, 0) == SQLITE_INTEGER ? QVariant(qlonglong(sqlite3_column_int64(s, 0)))
+                                                              : QVariant(sqlite3_column_double(s, 0));
+    }
+    return list(listSql, values + QVariantList{nth}, foldColumn, sums);
+}
+
 QVariantList RawSide::row(const char *sql, const QVariantList &values)
 {
     sqlite3_stmt *s = nullptr;
@@ -326,6 +385,135 @@ bool RawSide::restore(const Snapshot &s)
             row("update b05 set kcqty=? where pluid=?", {qty, pluId});
     }
     return exec("commit") && ok;
+}
+
+Result RawSide::textRows(sqlite3_stmt *s)
+{
+    Result r;
+    while (step(s)) {
+        readRow(s);
+        ++r.rows;
+        r.a += BenchShop::fold(0, QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
+                                             sqlite3_column_bytes(s, 0)));
+    }
+    return r;
+}
+
+Result RawSide::dueReminders(const QDate &day)
+{
+    // Each kind by its kind and time through the index on both, then the member by card.
+    const Statement s = prepared(
+        "select a.vipno,a.vipname,b.txfs,b.txtim,b.txnr,a.birday,a.tel,a.gdtel,a.emain,a.addr from sjtx b"
+        " join basvip a on a.vipno=b.vipno where b.txfs='一次性提醒' and b.txtim=?1 union all"
+        " select a.vipno,a.vipname,b.txfs,b.txtim,b.txnr,a.birday,a.tel,a.gdtel,a.emain,a.addr from sjtx b"
+        " join basvip a on a.vipno=b.vipno where b.txfs='每月提醒' and b.txtim=?2 union all"
+        " select a.vipno,a.vipname,b.txfs,b.txtim,b.txnr,a.birday,a.tel,a.gdtel,a.emain,a.addr from sjtx b"
+        " join basvip a on a.vipno=b.vipno where b.txfs='每年提醒' and b.txtim=?3 union all"
+        " select a.vipno,a.vipname,b.txfs,b.txtim,b.txnr,a.birday,a.tel,a.gdtel,a.emain,a.addr from sjtx b"
+        " join basvip a on a.vipno=b.vipno where b.txfs='每周提醒' and b.txtim like ?4");
+    static const char16_t *const weekdays[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"日"};
+    bindText(s, 1, day.toString(QStringLiteral("yyyy-MM-dd")));
+    bindText(s, 2, QStringLiteral("%1日").arg(day.day()));
+    bindText(s, 3, QStringLiteral("%1月%2日").arg(day.month()).arg(day.day()));
+    bindText(s, 4, u'%' + QString::fromUtf16(weekdays[day.dayOfWeek() - 1]) + u'%');
+    return textRows(s);
+}
+
+Result RawSide::birthdays(const QDate &day, int ahead)
+{
+    const Statement s = prepared("select vipno,vipname,birday,tel,gdtel,emain,addr from basvip where substr(birday,6,5)=?"
+                                 " order by vipno");
+    bindText(s, 1, day.addDays(ahead).toString(QStringLiteral("MM-dd")));
+    return textRows(s);
+}
+
+Result RawSide::pendingOrders()
+{
+    const Statement s = prepared("select c.vipno,max(c.vipname),max(c.tel),a.uid,a.cno,a.docdat,sum(b.absamt) from posbf a"
+                                 " join posdt b on b.uid=a.uid join basvip c on c.vipid=a.vipid where a.valid=0"
+                                 " group by a.uid,c.vipno,a.cno,a.docdat");
+    Result r;
+    while (step(s)) {
+        readRow(s);
+        ++r.rows;
+        r.a += BenchShop::fold(0, QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
+                                             sqlite3_column_bytes(s, 0)));
+        r.b += sqlite3_column_int64(s, 6);
+    }
+    return r;
+}
+
+Result RawSide::dormantRows(sqlite3_stmt *s)
+{
+    Result r;
+    while (step(s)) {
+        readRow(s);
+        ++r.rows;
+        r.a += sqlite3_column_int64(s, 0);
+        r.b += sqlite3_column_int64(s, 2);
+    }
+    return r;
+}
+
+namespace {
+
+// Members with money on a card that is not stopped and no sale since the cutoff, in member
+// order; the days since the latest sale by the engine's own date arithmetic.
+const char *const DormantSql =
+    "select vipid,vipno,coalesce(cast(julianday(substr(?1,1,10))-julianday(substr(last,1,10)) as integer),999),vipname,"
+    "sex,hydj,yhfs,rhday,last,hyjf,ljamt,knamt,ljnum,birday,tel,gdtel,hyzy,emain,addr,zjlx,zjno,isgs from"
+    " (select a.vipid,a.vipno,a.vipname,a.sex,a.hydj,a.yhfs,a.rhday,a.hyjf,a.ljamt,a.knamt,a.ljnum,a.birday,a.tel,a.gdtel,"
+    "a.hyzy,a.emain,a.addr,a.zjlx,a.zjno,a.isgs,(select max(p.docdat) from posbf p where p.vipid=a.vipid) as last"
+    " from basvip a where a.isstop=0 and a.knamt<>0 and a.vipid>?3"
+    " and not exists (select 1 from posbf p where p.vipid=a.vipid and p.docdat>=?2) order by a.vipid limit ?4)";
+
+}
+
+Result RawSide::dormantPage(const QDateTime &now, int days, int rows)
+{
+    const Statement s = prepared(DormantSql);
+    bindText(s, 1, DbTime::toText(now));
+    bindText(s, 2, DbTime::toText(DbTime::DayStart(now.date().addDays(1 - days))));
+    sqlite3_bind_int64(s, 3, 0);
+    sqlite3_bind_int(s, 4, rows);
+    return dormantRows(s);
+}
+
+Result RawSide::dormantAll(const QDateTime &now, int days)
+{
+    const Statement s = prepared(DormantSql);
+    bindText(s, 1, DbTime::toText(now));
+    bindText(s, 2, DbTime::toText(DbTime::DayStart(now.date().addDays(1 - days))));
+    sqlite3_bind_int64(s, 3, 0);
+    sqlite3_bind_int(s, 4, -1);
+    return dormantRows(s);
+}
+
+bool RawSide::seedAttention(const QDate &around)
+{
+    const QByteArray day = around.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    const QByteArray reminders =
+        "insert into sjtx(vipno,vipname,txfs,txtim,txnr,txzt,docdat) select vipno,vipname,"
+        " case vipid%4 when 0 then '一次性提醒' when 1 then '每周提醒' when 2 then '每月提醒' else '每年提醒' end,"
+        " case vipid%4 when 0 then date('" + day + "',((vipid/4)%730-365)||' days')"
+        " when 1 then substr('一二三四五六日',1+(vipid/4)%7,1)||substr('一二三四五六日',1+(vipid/28)%7,1)"
+        " when 2 then (1+(vipid/4)%31)||'日' else (1+(vipid/4)%12)||'月'||(1+(vipid/48)%28)||'日' end,"
+        " 'bench-reminder', case when vipid%3=0 then '已联系' else '未联系' end, '" + day + " 09:00:00.000'"
+        " from basvip where vipid%10=0";
+    const QByteArray pending =
+        "insert into posbf(uid,cno,docdat,vipid,valid) select '8'||printf('%011d',vipid),'收银员','" + day + " 10:00:00.000',"
+        " vipid,0 from basvip where vipid%500=7";
+    return clearAttention() && exec("begin immediate") && exec(reminders.constData()) && exec(pending.constData())
+           && exec("insert into posdt(uid,pluid,sno,qty,absprc,absamt) select uid,1,1,1,10000,10000+vipid from posbf"
+                   " where uid>='8' and uid<'9'")
+           && exec("commit");
+}
+
+bool RawSide::clearAttention()
+{
+    return exec("begin immediate") && exec("delete from sjtx where txnr='bench-reminder'")
+           && exec("delete from posdt where uid>='8' and uid<'9'") && exec("delete from posbf where uid>='8' and uid<'9'")
+           && exec("commit");
 }
 
 Result RawSide::recharge(qlonglong vipId, Money paid)

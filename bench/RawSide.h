@@ -27,6 +27,25 @@ public:
     void cartClear();
     BenchShop::Result post(const BenchShop::Sale &sale);
     BenchShop::Result salesTotals(const QDateTime &from, const QDateTime &to);
+    BenchShop::Result dueReminders(const QDate &day);
+    BenchShop::Result birthdays(const QDate &day, int ahead);
+    BenchShop::Result pendingOrders();
+    BenchShop::Result dormantPage(const QDateTime &now, int days, int rows);
+    BenchShop::Result dormantAll(const QDateTime &now, int days);
+
+    // Reminders for one member in ten and a pending sale for one in five hundred, which a
+    // generated shop does not have; taken away again by clearAttention (also what a stopped
+    // run left).
+    bool seedAttention(const QDate &around);
+    bool clearAttention();
+    // A statistics list as a screen reads it: every row stepped and every column read; `rows`,
+    // the fold of one text column in a, and the sums of up to three columns in b, c and d.
+    BenchShop::Result list(const char *sql, const QVariantList &values, int foldColumn, std::initializer_list<int> sums);
+    // One row of totals: its first column in `rows`, the next three in b, c and d.
+    BenchShop::Result totalsOf(const char *sql, const QVariantList &values);
+    // The N-th value by `nthSql`, then the rows at or above it by `listSql` (the value bound last).
+    BenchShop::Result ranked(const char *nthSql, const char *listSql, const QVariantList &values, int foldColumn,
+                             std::initializer_list<int> sums);
     BenchShop::Result recharge(qlonglong vipId, Money paid);
     BenchShop::Result transfer(qlonglong fromVipId, qlonglong toVipId, Money amount);
     BenchShop::Result countUse(const BenchShop::CountUse &use);
@@ -74,6 +93,10 @@ private:
     Statement prepared(const char *sql);
     // Every row with every column read; the first column (an id) summed.
     BenchShop::Result allRows(sqlite3_stmt *s);
+    // Every row with every column read; the texts of the first column folded, whatever their order.
+    BenchShop::Result textRows(sqlite3_stmt *s);
+    // Dormant rows: VIPID summed into a, XFDAY (column 2) into b.
+    BenchShop::Result dormantRows(sqlite3_stmt *s);
     // The first row's count, three sums and a number, in that order.
     BenchShop::Result totals(sqlite3_stmt *s);
     bool step(sqlite3_stmt *stmt);

@@ -3,8 +3,10 @@
 // the two is printed at the end. The shop comes from make_shop ($VIPPOS_BENCH_DIR, else
 // /tmp/vippos-bench).
 #include "BenchShop.h"
+#include "RatioReporter.h"
 #include "ProgramSide.h"
 #include "RawSide.h"
+#include "StatisticsCases.h"
 #include "SyncCounter.h"
 #include "checkout/Cart.h"
 
@@ -69,75 +71,6 @@ void measure(benchmark::State &state, const Case &c, const Side &side)
     if (c.tearDown)
         c.tearDown();
 }
-
-// The console table, then program against raw for every case that ran on both sides.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred) {
-                m_failed = true;
-                continue;
-            }
-            // With repetitions, the median stands for the case.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type != Run::RT_Iteration && !median)
-                continue;
-            const std::string name = run.benchmark_name();
-            for (const char *side : {"/program", "/raw"}) {
-                const auto at = name.find(side);
-                if (at == std::string::npos)
-                    continue;
-                Figures &f = m_figures[name.substr(0, at)];
-                Figure &x = side[1] == 'p' ? f.program : f.raw;
-                if (x.median && !median)
-                    continue;
-                x.median = median;
-                x.micros = run.GetAdjustedRealTime();
-                x.syncs = run.counters.count("syncs") ? double(run.counters.at("syncs")) : 0;
-                x.commits = run.counters.count("commits") ? double(run.counters.at("commits")) : 0;
-                x.seen = true;
-            }
-        }
-    }
-
-    void Finalize() override
-    {
-        std::FILE *out = stdout;
-        std::fprintf(out, "\n%-36s %14s %14s %9s %16s %16s\n", "case (program vs raw SQLite)", "program us", "raw us",
-                     "ratio", "syncs prog/raw", "commits prog/raw");
-        for (const auto &[name, f] : m_figures) {
-            if (!f.program.seen || !f.raw.seen)
-                continue;
-            std::fprintf(out, "%-36s %14.1f %14.1f %9.1f %8.1f/%-7.1f %8.1f/%-7.1f\n", name.c_str(), f.program.micros,
-                         f.raw.micros, f.raw.micros > 0 ? f.program.micros / f.raw.micros : 0.0, f.program.syncs,
-                         f.raw.syncs, f.program.commits, f.raw.commits);
-        }
-        ConsoleReporter::Finalize();
-    }
-
-    bool failed() const { return m_failed; }
-
-private:
-    struct Figure
-    {
-        double micros = 0;
-        double syncs = 0;
-        double commits = 0;
-        bool seen = false;
-        bool median = false;
-    };
-    struct Figures
-    {
-        Figure program;
-        Figure raw;
-    };
-    std::map<std::string, Figures> m_figures;
-    bool m_failed = false;
-};
 
 // What the cases run on, taken from the shop itself.
 struct Inputs
@@ -218,6 +151,17 @@ std::vector<Case> cases(ProgramSide &program, RawSide &raw, const Inputs &in)
     both("members/member_box_50", [in](auto &side) { return side.memberSuggestions(in.surname, 50); });
     both("sales/day_totals", [in](auto &side) { return side.salesTotals(in.lastDay.addDays(-1), in.lastDay); });
     both("sales/month_totals", [in](auto &side) { return side.salesTotals(in.lastDay.addMonths(-1), in.lastDay); });
+    // The reminder window on the shop's last day, with the reminders and pending sales seeded.
+    const QDate today = in.lastDay.date();
+    const QDateTime evening(today, QTime(18, 0));
+    both("reminders/due_today", [today](auto &side) { return side.dueReminders(today); });
+    both("reminders/birthdays_tomorrow", [today](auto &side) { return side.birthdays(today, 1); });
+    both("reminders/pending_orders", [](auto &side) { return side.pendingOrders(); });
+    both("reminders/dormant_first_page_200", [evening](auto &side) { return side.dormantPage(evening, 30, BenchShop::GridPage); });
+    both("reminders/dormant_every_page", [evening](auto &side) { return side.dormantAll(evening, 30); });
+    for (StatisticsCase &s : statisticsCases(raw, in.lastDay))
+        all.push_back({s.name, programSide([&program, run = s.program] { return run(program); }),
+                       rawSide([&raw, run = s.raw] { return run(raw); }), {}, {}, {}, {}});
 
     // A cart of up to twenty lines: each step adds one line and totals the cart.
     {
@@ -364,12 +308,18 @@ int main(int argc, char **argv)
     raw.restore({});
 
     const Inputs in = pick(raw);
+    if (!raw.seedAttention(in.lastDay.date())) {
+        std::fprintf(stderr, "cannot add the reminders the benchmarks read\n");
+        return 1;
+    }
     std::vector<Case> all = cases(program, raw, in);
     bool ok = true;
     for (Case &c : all)
         ok = agree(c) && ok;
-    if (!ok)
+    if (!ok) {
+        raw.clearAttention();
         return 1;
+    }
     for (const Case &c : all) {
         for (const auto &[suffix, side] : {std::pair{"/program", &c.program}, std::pair{"/raw", &c.raw}}) {
             benchmark::RegisterBenchmark((c.name + suffix).c_str(), [&c, side = side](benchmark::State &s) { measure(s, c, *side); })
@@ -380,5 +330,6 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    raw.clearAttention();
     return reporter.failed() ? 1 : 0;
 }

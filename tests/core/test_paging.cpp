@@ -1,3 +1,4 @@
+#include "PlanRecorder.h"
 #include "TestDatabase.h"
 #include "checkout/Cart.h"
 #include "checkout/Counter.h"
@@ -7,6 +8,7 @@
 #include "data/PagedQuery.h"
 #include "data/Query.h"
 #include "members/MemberService.h"
+#include "reports/StatisticsService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -120,55 +122,14 @@ TEST(Paging, TotalsAreTheSumOverAllPages)
 
 namespace {
 
-// Records the statements a piece of code runs on the connection, with their values, and their
-// plans as the engine would run them.
-class PlanRecorder
-{
-public:
-    explicit PlanRecorder(Database &db) : m_db(db)
-    {
-        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &PlanRecorder::trace, this);
-    }
-    ~PlanRecorder() { sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr); }
-
-    // "statement => plan lines" for every select recorded.
-    QStringList plans()
-    {
-        sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr);
-        QStringList out;
-        for (const QString &sql : std::as_const(m_statements)) {
-            if (!sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive))
-                continue;
-            Query q(m_db, QStringLiteral("explain query plan ") + sql);
-            QStringList lines;
-            if (q.exec())
-                while (q.next())
-                    lines << q.value(3).toString();
-            out << sql + QStringLiteral(" => ") + lines.join(QStringLiteral(" | "));
-        }
-        return out;
-    }
-
-private:
-    static int trace(unsigned, void *self, void *stmt, void *)
-    {
-        char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
-        if (sql) {
-            static_cast<PlanRecorder *>(self)->m_statements << QString::fromUtf8(sql);
-            sqlite3_free(sql);
-        }
-        return 0;
-    }
-    Database &m_db;
-    QStringList m_statements;
-};
-
 // The tables that grow with the years, under the names a statement gives them.
 QStringList bigTableNames(const QString &sql)
 {
-    QStringList names = {QStringLiteral("basvip"), QStringLiteral("posbf"), QStringLiteral("posdt")};
-    static const QRegularExpression alias(QStringLiteral("\\b(basvip|posbf|posdt)\\s+(?:as\\s+)?([a-z]\\w*)"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList names = {QStringLiteral("basvip"), QStringLiteral("posbf"), QStringLiteral("posdt"),
+                         QStringLiteral("postc"), QStringLiteral("basvipadup"), QStringLiteral("basvipuse")};
+    static const QRegularExpression alias(
+        QStringLiteral("\\b(basvip|posbf|posdt|postc|basvipadup|basvipuse)\\s+(?:as\\s+)?([a-z]\\w*)"),
+        QRegularExpression::CaseInsensitiveOption);
     for (auto it = alias.globalMatch(sql); it.hasNext();) {
         const QString a = it.next().captured(2).toLower();
         if (a != u"where" && a != u"on" && a != u"order" && a != u"union" && a != u"limit")
@@ -181,8 +142,46 @@ struct PlanCase
 {
     const char *name;
     std::function<void(TestDatabase &)> run;
-    bool indexWalkAllowed;   // a list in card order may walk the card index, stopping at a page
+    bool indexWalkAllowed;   // a list in an index's order may walk that index, stopping at a page
 };
+
+// Every read of a big table is a search through a selective index; only a case that walks an
+// index in its order (and stops at a page or the N-th row) may scan one of those indexes.
+void expectIndexedPlans(TestDatabase &t, const PlanCase *begin, const PlanCase *end)
+{
+    static const QRegularExpression walks(
+        QStringLiteral("USING (COVERING )?INDEX IX_(BASVIP_(VIPNO|LJAMT|LJNUM|HYJF)|POSBF_DOCDAT)\\b"));
+    // A search through a grade or a scheme reads every member of it; one through a staff member
+    // reads all their history.
+    static const QRegularExpression selective(
+        QStringLiteral("USING (INTEGER PRIMARY KEY|(COVERING )?INDEX IX_(BASVIP_(VIPNO|VIPNAME|TEL|GDTEL|ZJNO|RHDAY)"
+                       "|POSBF_(UID|VIPID|DOCDAT)|POSDT_UID|POSTC_UID|BASVIPADUP_DOCDAT|BASVIPUSE_DOCDAT))"));
+    for (const PlanCase *c = begin; c != end; ++c) {
+        SCOPED_TRACE(c->name);
+        PlanRecorder recorder(t.db());
+        c->run(t);
+        const QStringList plans = recorder.plans();
+        EXPECT_FALSE(plans.isEmpty());
+        if (qEnvironmentVariableIsSet("SHOW_PLANS"))
+            for (const QString &p : plans)
+                qInfo("%s: %s", c->name, qPrintable(p));
+        for (const QString &plan : plans) {
+            const QString sql = plan.section(QStringLiteral(" => "), 0, 0);
+            const QStringList lines = plan.section(QStringLiteral(" => "), 1).split(QStringLiteral(" | "));
+            for (const QString &name : bigTableNames(sql)) {
+                for (const QString &line : lines) {
+                    const QString scan = QStringLiteral("SCAN ") + name, search = QStringLiteral("SEARCH ") + name;
+                    const bool scans = line.compare(scan, Qt::CaseInsensitive) == 0
+                                       || line.startsWith(scan + u' ', Qt::CaseInsensitive);
+                    if (scans)
+                        EXPECT_TRUE(walks.match(line).hasMatch() && c->indexWalkAllowed) << qPrintable(plan);
+                    else if (line.startsWith(search + u' ', Qt::CaseInsensitive))
+                        EXPECT_TRUE(selective.match(line).hasMatch()) << qPrintable(plan);
+                }
+            }
+        }
+    }
+}
 
 }
 
@@ -238,38 +237,98 @@ TEST(QueryPlans, HotStatementsSearchTheirIndexes)
         {"lines of a sale", [&](TestDatabase &) { counter.saleLines(QStringLiteral("202612010017")); }, false},
         {"quick list", [&](TestDatabase &t) { Cart(t.db()).searchProducts(QStringLiteral("XF")); }, false},
     };
-    for (const PlanCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        PlanRecorder recorder(t.db());
-        c.run(t);
-        const QStringList plans = recorder.plans();
-        EXPECT_FALSE(plans.isEmpty());
-        if (qEnvironmentVariableIsSet("SHOW_PLANS"))
-            for (const QString &p : plans)
-                qInfo("%s: %s", c.name, qPrintable(p));
-        for (const QString &plan : plans) {
-            const QString sql = plan.section(QStringLiteral(" => "), 0, 0);
-            const QStringList lines = plan.section(QStringLiteral(" => "), 1).split(QStringLiteral(" | "));
-            for (const QString &name : bigTableNames(sql)) {
-                for (const QString &line : lines) {
-                    const QString scan = QStringLiteral("SCAN ") + name, search = QStringLiteral("SEARCH ") + name;
-                    const bool scans = line.compare(scan, Qt::CaseInsensitive) == 0
-                                       || line.startsWith(scan + u' ', Qt::CaseInsensitive);
-                    const bool searches = line.startsWith(search + u' ', Qt::CaseInsensitive);
-                    if (scans) {
-                        const bool walk = line.contains(QStringLiteral("USING INDEX IX_BASVIP_VIPNO"));
-                        EXPECT_TRUE(walk && c.indexWalkAllowed) << qPrintable(plan);
-                    } else if (searches) {
-                        // A search through a grade or a scheme reads every member of it.
-                        static const QRegularExpression selective(
-                            QStringLiteral("USING (INTEGER PRIMARY KEY|(COVERING )?INDEX IX_(BASVIP_(VIPNO|VIPNAME|TEL|GDTEL|ZJNO)"
-                                           "|POSBF_(UID|VIPID|DOCDAT)|POSDT_UID))"));
-                        EXPECT_TRUE(selective.match(line).hasMatch()) << qPrintable(plan);
-                    }
-                }
-            }
-        }
-    }
+    expectIndexedPlans(t, std::begin(cases), std::end(cases));
+}
+
+// The statistics over a month, a day or a prefix read the rows of that period or prefix
+// through their indexes, the first page, the next one and the footer alike.
+TEST(QueryPlans, StatisticsReadThePeriodFromTheirIndexes)
+{
+    using namespace Statistics;
+    TestDatabase t;
+    addMembers(t, 3000);
+    t.exec(QStringLiteral("update basvip set ljamt=vipid*37%1000, ljnum=vipid%13, rhday=printf('2026-%02d-01 10:00:00.000',1+vipid%12)"));
+    t.exec(QStringLiteral("insert into b05(pluno,pluname,pyjm,dptname,slprc) values('P1','洗发水','XFS','日用',100000)"));
+    t.exec(QStringLiteral("insert into b04(pluno,pluname,kcqty,dhjf) values('D1','毛巾',10,100)"));
+    t.exec(QStringLiteral("with recursive c(x) as (select 1 union all select x+1 from c where x<10)"
+                          " insert into b07(psnno,psnname,jbgz) select printf('%02d',x),'员工'||x,3000 from c"));
+    t.exec(QStringLiteral("with recursive c(x) as (select 1 union all select x+1 from c where x<8000)"
+                          " insert into posbf(uid,cno,docdat,vipid,xjamt,vipamt,valid) select printf('2026%08d',x),'甲',"
+                          " printf('2026-%02d-%02d 10:00:00.000',1+x%12,1+x%28), case when x%4=0 then -1 else x%3000+1 end,"
+                          " 10000, 5000, x%9<>0 from c"));
+    t.exec(QStringLiteral("insert into posdt(uid,pluid,sno,qty,absprc,absamt) select uid,1,1,1,10000,10000 from posbf"));
+    t.exec(QStringLiteral("insert into postc(uid,pluid,sno,tcpsn,tcfs,tcamt) select uid,1,1,1+rowid%10,'提成按比例',5 from posbf"));
+    t.exec(QStringLiteral("insert into basvipadup(vipid,docdat,amt,yhamt,lrpsn,dsc)"
+                          " select vipid,docdat,100000,0,'甲','会员充值' from posbf where vipid>0 and rowid%3=0"));
+    t.exec(QStringLiteral("insert into basvipuse(vipid,docdat,pluid,qty,dhjf,syjf,recpsn,typ)"
+                          " select vipid,docdat,1,1,100,0,'甲',0 from posbf where vipid>0 and rowid%50=0"));
+    t.exec(QStringLiteral("ANALYZE"));
+    const TimeRange month = TimeRange::days(QDate(2026, 5, 1), QDate(2026, 5, 31));
+    const TimeRange day = TimeRange::days(QDate(2026, 5, 7), QDate(2026, 5, 7));
+    // What a grid reads: the first page, the one after it, and its footer.
+    const auto grid = [](std::function<PagedQuery()> query, const char *footer) {
+        return [query, footer](TestDatabase &t) {
+            const PagedQuery q = query();
+            const RecordSet first = q.page(t.db(), std::nullopt, 200);
+            if (!first.isEmpty())
+                q.page(t.db(), q.keyOf(first, first.rowCount() - 1), 200);
+            if (footer)
+                q.aggregate(t.db(), QString::fromLatin1(footer));
+        };
+    };
+    const auto ranking = [](RankingSort sort, TimeRange period, const char *vipNo = "") {
+        return [=](TestDatabase &t) {
+            RankingConditions c;
+            c.sort = sort;
+            c.period = period;
+            c.vipNo = QString::fromLatin1(vipNo);
+            StatisticsService(t.db()).rankingRows(c, nullptr);
+        };
+    };
+    const CommissionConditions staffMonth{{}, month};
+    const PlanCase cases[] = {
+        {"ranking by total, one day", ranking(RankingSort::TotalAmount, day), true},
+        {"ranking by points, a month", ranking(RankingSort::Points, month), true},
+        {"ranking by count, card prefix", ranking(RankingSort::TotalCount, month, "012"), true},
+        {"ranking by the period's amount, a month", ranking(RankingSort::PeriodAmount, month), false},
+        {"member flow, a month",
+         grid([&] { return StatisticsService(t.db()).memberFlow({month, {}, PaidState::All}); }, "count(*),sum(t.AMT),sum(t.XFNUM)"), false},
+        {"member flow by card, pending",
+         grid([&] { return StatisticsService(t.db()).memberFlow({TimeRange::always(), QStringLiteral("0123"), PaidState::Pending}); },
+              "count(*),sum(t.AMT)"),
+         false},
+        // Most members' cards start so: the sales are walked in their order, a page is soon full.
+        {"member flow by a broad card prefix",
+         grid([&] { return StatisticsService(t.db()).memberFlow({TimeRange::always(), QStringLiteral("0"), PaidState::All}); },
+              nullptr),
+         true},
+        {"walk-in flow, a day", grid([=] { return StatisticsService::walkInFlow(day); }, "count(*),sum(t.AMT)"), false},
+        {"lines of a sale", grid([] { return StatisticsService::saleLines(QStringLiteral("202600000017")); }, nullptr), false},
+        {"members not seen for 10 days",
+         grid([] { return StatisticsService::recentConsumption({10, {}, {}, QDate(2026, 6, 1)}); }, nullptr), true},
+        {"members not seen, by card",
+         grid([] { return StatisticsService::recentConsumption({10, QStringLiteral("01"), {}, QDate(2026, 6, 1)}); }, nullptr),
+         false},
+        {"members, no condition", grid([] { return StatisticsService::members({{}, {}, {}, {}, TimeRange::always()}); }, nullptr),
+         true},
+        {"members joined in a month",
+         grid([] { return StatisticsService::members({{}, {}, {}, {}, TimeRange::days(QDate(2026, 5, 1), QDate(2026, 5, 31))}); },
+              nullptr),
+         false},
+        {"top-ups, a month", grid([=] { return StatisticsService::topUps({month, {}, QStringLiteral("甲")}); }, "sum(t.AMT)"), false},
+        {"member sale lines, a month",
+         grid([=] { return StatisticsService::memberSaleLines(month); }, "sum(t.QTY),sum(t.ABSAMT)"), false},
+        {"exchanges, a month", grid([=] { return StatisticsService::exchanges({month, {}}); }, nullptr), false},
+        {"takings card, a month",
+         grid([=] { return StatisticsService::takingsCard(CardKind::Combined, month, {}); }, nullptr), false},
+        {"takings per day, a month", grid([=] { return StatisticsService::dailyTakings(month); }, nullptr), false},
+        {"commission summary, a month", grid([=] { return StatisticsService::commissionSummary(staffMonth); }, nullptr), false},
+        {"commission lines, a month",
+         grid([=] { return StatisticsService::commissionLines(staffMonth, 3, Buyers::Members); }, "sum(t.TCAMT)"), false},
+        {"walk-in commission lines, a day",
+         grid([=] { return StatisticsService::commissionLines({{}, day}, 3, Buyers::WalkIn); }, nullptr), false},
+    };
+    expectIndexedPlans(t, std::begin(cases), std::end(cases));
 }
 
 TEST(BackgroundQueries, ANewerJobInterruptsTheOlderOfItsChannel)

@@ -52,8 +52,8 @@ struct MemberPage
 // except the date and time of the day it was printed, which must be a moment of this test.
 void expectReceipt(const QString &file, const char *fixture, const QDateTime &started)
 {
-    const QByteArray printed = ui::readFile(file);
-    QByteArray expected = ui::readFile(QStringLiteral(VIPPOS_FIXTURES "/") + QString::fromLatin1(fixture));
+    const QByteArray printed = readFile(file);
+    QByteArray expected = readFile(QStringLiteral(VIPPOS_FIXTURES "/") + QString::fromLatin1(fixture));
     const QByteArray label("\xB3\xE4\xD6\xB5\xC8\xD5\xC6\xDA:");   // 充值日期:
     const qsizetype at = printed.indexOf(label);
     ASSERT_GE(at, 0);

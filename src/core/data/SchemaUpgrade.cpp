@@ -37,6 +37,39 @@ bool step3(Database &db, QString *error)
     return runAll(db, {"UPDATE B05 SET DPTNAME='' WHERE DPTNAME IS NULL"}, error);
 }
 
+// The reminder lists: names and due times of reminders, birthdays by month and day, the few
+// pending sales among all, appointments in the order of their date and time.
+bool step4(Database &db, QString *error)
+{
+    return runAll(db,
+                  {"CREATE INDEX IF NOT EXISTS IX_SJTX_VIPNAME ON SJTX(VIPNAME)",
+                   "CREATE INDEX IF NOT EXISTS IX_SJTX_TXFS ON SJTX(TXFS, TXTIM)",
+                   "CREATE INDEX IF NOT EXISTS IX_BASVIP_BIRTHDAY ON BASVIP(substr(BIRDAY,6,5))",
+                   "CREATE INDEX IF NOT EXISTS IX_POSBF_PENDING ON POSBF(UID) WHERE VALID=0",
+                   "CREATE INDEX IF NOT EXISTS IX_BASYY_DOCDAT_TIME ON BASYY(DOCDAT, TIME)",
+                   "DROP INDEX IF EXISTS IX_BASYY_DOCDAT"},
+                  error);
+}
+
+// The statistics read sale headers and lines from their indexes alone: the period's takings
+// from the dates, a member's figures from the member's sales, the lines' amounts from the
+// sale; the ranking walks members in the order of their totals.
+bool step5(Database &db, QString *error)
+{
+    return runAll(db,
+                  {"DROP INDEX IF EXISTS IX_POSBF_DOCDAT",
+                   "CREATE INDEX IX_POSBF_DOCDAT ON POSBF(DOCDAT, XJAMT, VIPAMT, XYKAMT, LQAMT, YSAMT, XFNUM)",
+                   "DROP INDEX IF EXISTS IX_POSBF_VIPID",
+                   "CREATE INDEX IX_POSBF_VIPID ON POSBF(VIPID, DOCDAT, XJAMT, VIPAMT, XYKAMT, LQAMT, YSAMT, XFNUM)",
+                   "DROP INDEX IF EXISTS IX_POSDT_UID",
+                   "CREATE INDEX IX_POSDT_UID ON POSDT(UID, SNO, PLUID, QTY, ABSAMT)",
+                   "CREATE INDEX IF NOT EXISTS IX_BASVIP_LJAMT ON BASVIP(LJAMT)",
+                   "CREATE INDEX IF NOT EXISTS IX_BASVIP_LJNUM ON BASVIP(LJNUM)",
+                   "CREATE INDEX IF NOT EXISTS IX_BASVIP_HYJF ON BASVIP(HYJF)",
+                   "CREATE INDEX IF NOT EXISTS IX_BASVIP_RHDAY ON BASVIP(RHDAY)"},
+                  error);
+}
+
 }
 
 namespace Schema {
@@ -46,6 +79,8 @@ const std::vector<UpgradeStep> &upgradeSteps()
     static const std::vector<UpgradeStep> steps = {
         {2, step2},
         {3, step3},
+        {4, step4},
+        {5, step5},
     };
     return steps;
 }

@@ -115,8 +115,10 @@ CounterTab::CounterTab(UiContext &ctx, Workspace &workspace, QWidget *parent)
                          GridColumn::integer(QStringLiteral("序号"), QStringLiteral("SNO"))});
     split->addWidget(m_sales);
     split->addWidget(m_lines);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    // The sales carry seven columns, a sale's lines five.
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 1);
+    split->setSizes({880, 440});
     hl->addWidget(split);
     v->addWidget(history, 1);
 
@@ -174,8 +176,11 @@ void CounterTab::showMember(const CounterMember &m)
                               QString::number(m.purchases), m.stopped ? QStringLiteral("不可用") : QStringLiteral("可用"),
                               m.tel, m.addr, m.other, Money::fromDouble(m.serviceRate).toString(2),
                               Money::fromDouble(m.goodsRate).toString(2)};
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < 13; ++i) {
         m_panel[i]->setText(values[i]);
+        // A long address shows its beginning.
+        m_panel[i]->setCursorPosition(0);
+    }
     m_points->setText(Money::fromDouble(m.points).toString(2));
     updateMemberCommands();
 }

@@ -1,6 +1,7 @@
 #include "ActionButton.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 
 ActionButton::ActionButton(QAction *action, const QString &objectName, QWidget *parent)
     : QPushButton(parent), m_action(action)
@@ -23,4 +24,13 @@ void ActionButton::sync()
     setEnabled(m_action->isEnabled());
     if (!m_action->icon().isNull())
         setIcon(m_action->icon());
+}
+
+QHBoxLayout *actionButtonRow(const QList<QAction *> &actions, QWidget *parent)
+{
+    auto *row = new QHBoxLayout;
+    for (QAction *a : actions)
+        row->addWidget(new ActionButton(a, QStringLiteral("btn_") + a->objectName(), parent));
+    row->addStretch(1);
+    return row;
 }

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 class QAction;
+class QHBoxLayout;
 
 // A button that runs a command: it shows the command's caption and follows its enabled state,
 // so a command disabled by a right or a setting disables its button and its key together.
@@ -17,3 +18,6 @@ private:
     void sync();
     QAction *m_action;
 };
+
+// A row of buttons for commands, each named "btn_" + its command's name, from the left.
+QHBoxLayout *actionButtonRow(const QList<QAction *> &actions, QWidget *parent);

@@ -29,6 +29,8 @@ public:
 
     // The forms above; nothing for anything else (or a date before 1900).
     static std::optional<QDate> parse(const QString &text);
+    // What a dialog says when the box holds something that is no date.
+    static QString refusal() { return QStringLiteral("请录入正确的日期，例：1990-05-20"); }
 
 protected:
     bool event(QEvent *e) override;

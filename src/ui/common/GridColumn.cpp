@@ -28,6 +28,10 @@ QString GridColumn::format(const QVariant &v) const
         const QDateTime dt = DbTime::fromStored(v);
         return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : v.toString();
     }
+    case Kind::Time: {
+        const QDateTime dt = DbTime::fromStored(v);
+        return dt.isValid() ? dt.toString(QStringLiteral("HH:mm")) : v.toString();
+    }
     case Kind::YesNo: return {};
     case Kind::Button: return {};
     }

@@ -13,6 +13,7 @@ struct GridColumn
         Integer,
         Date,      // yyyy-MM-dd
         DateTime,  // yyyy-MM-dd HH:mm:ss
+        Time,      // HH:mm, the time of day of a date-time
         YesNo,     // a tick box
         Button,    // a push button in every row, captioned `buttonText`
     };
@@ -25,6 +26,7 @@ struct GridColumn
     Footer footer = Footer::None;
     int decimals = 2;
     int width = 0;   // 0: fitted to the contents
+    bool centred = false;
     // The operator may change the cell: a tick box is ticked and unticked, an integer takes a
     // whole number from 0 to `editLimit` typed in the cell.
     bool editable = false;
@@ -48,6 +50,7 @@ struct GridColumn
     {
         return {caption, field, Kind::DateTime};
     }
+    static GridColumn time(const QString &caption, const QString &field) { return {caption, field, Kind::Time}; }
     static GridColumn yesNo(const QString &caption, const QString &field) { return {caption, field, Kind::YesNo}; }
     static GridColumn button(const QString &caption, const QString &field, const QString &text)
     {
@@ -60,6 +63,7 @@ struct GridColumn
     GridColumn &sum() { footer = Footer::Sum; return *this; }
     GridColumn &count() { footer = Footer::Count; return *this; }
     GridColumn &withWidth(int w) { width = w; return *this; }
+    GridColumn &centre() { centred = true; return *this; }
     GridColumn &edit() { editable = true; return *this; }
 
     bool isNumeric() const { return kind == Kind::Money || kind == Kind::Number || kind == Kind::Integer; }

@@ -325,7 +325,7 @@ bool RecordDialog::collectFields(Record &record)
             }
         } else if (auto *d = qobject_cast<DateBox *>(b.widget)) {
             if (!d->isAcceptable()) {
-                refuse(d, QStringLiteral("请录入正确的日期，例：1990-05-20"));
+                refuse(d, DateBox::refusal());
                 return false;
             }
             const std::optional<QDate> day = d->date();

@@ -233,7 +233,9 @@ QVariant RecordSetModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole: return c.format(v);
     case Qt::EditRole: return c.kind == GridColumn::Kind::Integer ? QVariant(QString::number(qRound64(v.toDouble()))) : v;
     case Qt::TextAlignmentRole:
-        return int((c.isNumeric() ? Qt::AlignRight : (c.kind == GridColumn::Kind::YesNo ? Qt::AlignHCenter : Qt::AlignLeft))
+        return int((c.isNumeric()                                          ? Qt::AlignRight
+                    : c.centred || c.kind == GridColumn::Kind::YesNo ? Qt::AlignHCenter
+                                                                      : Qt::AlignLeft)
                    | Qt::AlignVCenter);
     case Qt::CheckStateRole:
         if (c.kind == GridColumn::Kind::YesNo)

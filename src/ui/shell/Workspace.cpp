@@ -1,10 +1,18 @@
 #include "Workspace.h"
 
 #include "CommandLists.h"
+#include "catalogue/ProductSettingsTab.h"
+#include "catalogue/StaffTab.h"
+#include "checkout/CounterTab.h"
 #include "common/DataGrid.h"
 #include "common/WorkspaceTab.h"
+#include "members/CardSettingsTab.h"
 #include "members/MemberPasswordDialog.h"
+#include "reminders/AppointmentsTab.h"
+#include "reminders/AutoReminderWindow.h"
+#include "reminders/RemindersTab.h"
 #include "reports/ReportTemplates.h"
+#include "security/RightsTab.h"
 #include "security/SecurityService.h"
 
 #include <QAction>
@@ -48,6 +56,17 @@ Workspace::Workspace(UiContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(c
         m_tabs[p] = new QTabWidget(m_pages);
         m_tabs[p]->setObjectName(QStringLiteral("page%1_tabs").arg(p));
         m_pages->addWidget(m_tabs[p]);
+        // A tab that names the field to start in gets the focus there when it is chosen, as
+        // if Tab had led there (a box's text is selected for typing over).
+        connect(m_tabs[p], &QTabWidget::currentChanged, this, [tabs = m_tabs[p]] {
+            QWidget *w = tabs->currentWidget();
+            if (!w || !w->focusProxy())
+                return;
+            // The tabs may have put the focus there already, without selecting.
+            if (w->focusProxy()->hasFocus())
+                w->focusProxy()->clearFocus();
+            w->setFocus(Qt::TabFocusReason);
+        });
     }
     m_blank = new QWidget(m_pages);
     m_pages->addWidget(m_blank);
@@ -174,6 +193,33 @@ MemberPasswordDialog &Workspace::passwordDialog()
     return *m_passwordDialog;
 }
 
+void Workspace::reloadAfterRestore()
+{
+    if (auto *counter = qobject_cast<CounterTab *>(tabContent(WorkspaceTabId::Counter)))
+        counter->clearCounter();
+    for (DataGrid *grid : findChildren<DataGrid *>())
+        grid->refresh();   // lists read a page at a time
+    if (auto *cards = qobject_cast<CardSettingsTab *>(tabContent(WorkspaceTabId::CardSettings)))
+        cards->reload();
+    if (auto *products = qobject_cast<ProductSettingsTab *>(tabContent(WorkspaceTabId::ProductSettings))) {
+        products->reloadCategories();
+        products->reloadExchangeGoods();
+        products->reloadProducts();
+    }
+    if (auto *staff = qobject_cast<StaffTab *>(tabContent(WorkspaceTabId::Staff)))
+        staff->reload();
+    if (auto *rights = qobject_cast<RightsTab *>(tabContent(WorkspaceTabId::Permissions))) {
+        rights->reloadGroups();
+        rights->reloadUsers();
+    }
+    if (auto *reminders = qobject_cast<RemindersTab *>(tabContent(WorkspaceTabId::Reminders)))
+        reminders->query();
+    if (auto *appointments = qobject_cast<AppointmentsTab *>(tabContent(WorkspaceTabId::Appointments))) {
+        appointments->reloadStaff();
+        appointments->query();
+    }
+}
+
 bool Workspace::hasRight(const QString &right) const
 {
     return SecurityService(m_ctx.db).HasRight(m_ctx.session.CurGroupId, right);
@@ -188,6 +234,26 @@ void Workspace::showEvent(QShowEvent *event)
     applyRights();
     if (QWidget *tab = m_tabs[m_currentPage]->currentWidget(); tab && m_pageAllowed[m_currentPage])
         tab->setFocus();
+}
+
+void Workspace::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_ctx.settings.autoRemind != 1 || m_autoRemindersShown)
+        return;
+    m_autoRemindersShown = true;
+    // After the paint, never from inside it: the window's own event loop would paint again.
+    QMetaObject::invokeMethod(this, &Workspace::openAutoReminders, Qt::QueuedConnection);
+}
+
+void Workspace::openAutoReminders()
+{
+    if (!m_autoReminders) {
+        m_autoReminders = new AutoReminderWindow(m_ctx, QDateTime::currentDateTime(), this);
+        for (DataGrid *grid : m_autoReminders->findChildren<DataGrid *>())
+            grid->buildPopupMenu(ReportTemplates::forGrid(m_ctx.db, grid->objectName()));
+    }
+    m_autoReminders->exec();
 }
 
 void Workspace::buildGridMenus()

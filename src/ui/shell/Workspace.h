@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 
+class AutoReminderWindow;
 class CommandLists;
 class MemberPasswordDialog;
 class QAction;
@@ -44,18 +45,24 @@ public:
     bool hasRight(const QString &right) const;
     // The card password confirmation, made once and shared by the member page and the counter.
     MemberPasswordDialog &passwordDialog();
+    // After a restore replaced the data: the counter is cleared and the lists are read again.
+    void reloadAfterRestore();
+    // frm_auto, made on first use and kept; nothing before it was opened.
+    AutoReminderWindow *autoReminderWindow() const { return m_autoReminders; }
 
 signals:
     void rightsChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void createCommands();
     void buildGridMenus();
     void applyRights();
     void updateStack();
+    void openAutoReminders();
 
     UiContext &m_ctx;
     CommandLists *m_commands;
@@ -67,4 +74,7 @@ private:
     int m_currentPage = CounterPage;
     bool m_rightsApplied = false;
     MemberPasswordDialog *m_passwordDialog = nullptr;
+    // Set once the reminder window has been opened: it opens at most once per run.
+    bool m_autoRemindersShown = false;
+    AutoReminderWindow *m_autoReminders = nullptr;
 };

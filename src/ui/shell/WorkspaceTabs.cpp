@@ -4,8 +4,13 @@
 #include "catalogue/ProductSettingsTab.h"
 #include "catalogue/StaffTab.h"
 #include "checkout/CounterTab.h"
+#include "common/QueryPage.h"
+#include "maintenance/ParametersTab.h"
 #include "members/CardSettingsTab.h"
 #include "members/MembersTab.h"
+#include "reminders/AppointmentsTab.h"
+#include "reminders/RemindersTab.h"
+#include "reports/StatisticsTabs.h"
 #include "security/RightsTab.h"
 
 #include <QVector>
@@ -55,6 +60,21 @@ QWidget *create(WorkspaceTabId id, UiContext &ctx, Workspace &workspace)
     case WorkspaceTabId::MultiLevelQuery: return new MultiLevelQueryTab;
     case WorkspaceTabId::MemberQuery: return new MemberQueryTab(ctx);
     case WorkspaceTabId::Counter: return new CounterTab(ctx, workspace);
+    case WorkspaceTabId::Parameters: return new ParametersTab(ctx);
+    case WorkspaceTabId::Reminders: return new RemindersTab(ctx, workspace);
+    case WorkspaceTabId::Appointments: return new AppointmentsTab(ctx, workspace);
+    case WorkspaceTabId::Ranking: return StatisticsTabs::ranking(ctx);
+    case WorkspaceTabId::MemberFlow: return StatisticsTabs::memberFlow(ctx);
+    case WorkspaceTabId::WalkInFlow: return StatisticsTabs::walkInFlow(ctx);
+    case WorkspaceTabId::RecentConsumption: return StatisticsTabs::recentConsumption(ctx);
+    case WorkspaceTabId::MemberStats: return StatisticsTabs::members(ctx);
+    case WorkspaceTabId::RechargeStats: return StatisticsTabs::topUps(ctx);
+    case WorkspaceTabId::StockStats: return StatisticsTabs::stock(ctx);
+    case WorkspaceTabId::ConsumptionStats: return StatisticsTabs::memberSaleLines(ctx);
+    case WorkspaceTabId::ExchangeStats: return StatisticsTabs::exchanges(ctx);
+    case WorkspaceTabId::CombinedStats: return StatisticsTabs::combined(ctx);
+    case WorkspaceTabId::CommissionStats: return StatisticsTabs::commissions(ctx);
+    case WorkspaceTabId::Handover: return StatisticsTabs::handover(ctx);
     default: return nullptr;
     }
 }

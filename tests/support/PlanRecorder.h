@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data/Database.h"
+#include "data/Query.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+
+// Records the statements a piece of code runs on the connection, with their values, and their
+// plans as the engine would run them.
+class PlanRecorder
+{
+public:
+    explicit PlanRecorder(Database &db) : m_db(db)
+    {
+        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &PlanRecorder::trace, this);
+    }
+    ~PlanRecorder() { sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr); }
+
+    // "statement => plan lines" for every select recorded.
+    QStringList plans()
+    {
+        sqlite3_trace_v2(m_db.handle(), 0, nullptr, nullptr);
+        QStringList out;
+        for (const QString &sql : std::as_const(m_statements)) {
+            if (!sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive))
+                continue;
+            Query q(m_db, QStringLiteral("explain query plan ") + sql);
+            QStringList lines;
+            if (q.exec())
+                while (q.next())
+                    lines << q.value(3).toString();
+            out << sql + QStringLiteral(" => ") + lines.join(QStringLiteral(" | "));
+        }
+        return out;
+    }
+
+private:
+    static int trace(unsigned, void *self, void *stmt, void *)
+    {
+        char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+        if (sql) {
+            static_cast<PlanRecorder *>(self)->m_statements << QString::fromUtf8(sql);
+            sqlite3_free(sql);
+        }
+        return 0;
+    }
+    Database &m_db;
+    QStringList m_statements;
+};
