@@ -714,8 +714,8 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
-        // A key the cell editor did not take (Enter that closes it) ends there.
-        if (QApplication::focusWidget() != m_view)
+        // A key a cell editor did not take (Enter that closes it) ends there.
+        if (const QWidget *f = QApplication::focusWidget(); f && f != m_view && m_view->isAncestorOf(f))
             return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (editKey(*k))
             return true;
