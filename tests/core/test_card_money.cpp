@@ -13,8 +13,6 @@ using namespace cards;
 
 namespace {
 
-const QStringList MoneyTables = {QStringLiteral("basvip"), QStringLiteral("basvipadup")};
-
 struct RechargeCase
 {
     const char *name;
@@ -39,14 +37,14 @@ TEST_P(Recharges, CreditsPaidTimesTheSchemeRatioWithOneMovementRow)
     if (!c.ratio.isNull() || QString::fromLatin1(c.name) == u"ratio_null")
         addScheme(t, scheme, c.ratio);
     const qlonglong vip = addMember(t, QStringLiteral("8001"), QStringLiteral("李四"), c.balance, 0, scheme);
-    const QString before = t.contents(MoneyTables);
+    const QStringList before = t.everyRow();
 
     CardMoneyService::Recharge done;
     const OpResult r = CardMoneyService(t.db()).recharge(vip, yuan(c.paid), QStringLiteral("张三"), &done);
     ASSERT_EQ(r.ok, c.ok) << qPrintable(r.message);
     if (!c.ok) {
         EXPECT_EQ(r.message, MemberService::unusableRatioText(scheme));
-        EXPECT_EQ(t.contents(MoneyTables), before);
+        EXPECT_EQ(changedRows(before, t.everyRow()), QStringList());
         return;
     }
     EXPECT_EQ(r.message, QStringLiteral("充值成功"));
@@ -96,11 +94,11 @@ TEST(CardMoney, RechargeFailingPartWayLeavesNoTrace)
         TestDatabase t;
         const qlonglong vip = addMember(t, QStringLiteral("8001"), QStringLiteral("李四"), "20");
         failWrites(t, QString::fromLatin1(w.event), QString::fromLatin1(w.table));
-        const QString before = t.contents(MoneyTables);
+        const QStringList before = t.everyRow();
         const OpResult r = CardMoneyService(t.db()).recharge(vip, yuan("100"), QStringLiteral("张三"));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, QStringLiteral("错误原因：磁盘已满"));
-        EXPECT_EQ(t.contents(MoneyTables), before);
+        EXPECT_EQ(changedRows(before, t.everyRow()), QStringList());
     }
 }
 
@@ -145,14 +143,14 @@ TEST_P(Transfers, BothBalancesAndBothRowsOrNothing)
     TestDatabase t;
     const qlonglong a = addMember(t, QStringLiteral("A01"), QStringLiteral("甲"), "80");
     const qlonglong b = addMember(t, QStringLiteral("B02"), QStringLiteral("乙"), "5");
-    const QString before = t.contents(MoneyTables);
+    const QStringList before = t.everyRow();
     const qlonglong to = c.to == 0 ? 0 : c.to == 1 ? a : b;
     const OpResult r = CardMoneyService(t.db()).transfer(a, to, yuan(c.amount));
     EXPECT_EQ(r.message, QString::fromUtf8(c.message));
     EXPECT_EQ(t.scalar(QStringLiteral("select knamt from basvip where vipid=%1").arg(a)).toLongLong(), c.fromAfter);
     EXPECT_EQ(t.scalar(QStringLiteral("select knamt from basvip where vipid=%1").arg(b)).toLongLong(), c.toAfter);
     if (!r.ok) {
-        EXPECT_EQ(t.contents(MoneyTables), before);
+        EXPECT_EQ(changedRows(before, t.everyRow()), QStringList());
         return;
     }
     const qint64 moved = yuan(c.amount).units();
@@ -189,10 +187,10 @@ TEST(CardMoney, TransferFailingAtEachWriteLeavesNoTrace)
         const QString when = QString::fromLatin1(w.when).arg(a).arg(b);
         SCOPED_TRACE(std::string(w.event) + " " + w.table + " " + when.toStdString());
         failWrites(t, QString::fromLatin1(w.event), QString::fromLatin1(w.table), when);
-        const QString before = t.contents(MoneyTables);
+        const QStringList before = t.everyRow();
         const OpResult r = CardMoneyService(t.db()).transfer(a, b, yuan("30"));
         EXPECT_EQ(r.message, QStringLiteral("错误原因：磁盘已满"));
-        EXPECT_EQ(t.contents(MoneyTables), before);
+        EXPECT_EQ(changedRows(before, t.everyRow()), QStringList());
     }
 }
 
@@ -212,14 +210,14 @@ TEST(CardMoney, ReplacementRefusalsInOrderThenTheNewNumberAndPassword)
         {"8002", "x", "a", "b", "旧卡密码错误！"},
         {"8002", "123", "a", "b", "新卡密码与确认密码不符！"},
     };
-    const QString before = t.contents({QStringLiteral("basvip")});
+    const QStringList before = t.everyRow();
     for (const C &c : refusals) {
         SCOPED_TRACE(c.message);
         const OpResult r = cards.replaceCard(vip, QString::fromUtf8(c.number), QString::fromUtf8(c.oldPwd),
                                              QString::fromUtf8(c.newPwd), QString::fromUtf8(c.confirm));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
-        EXPECT_EQ(t.contents({QStringLiteral("basvip")}), before);
+        EXPECT_EQ(changedRows(before, t.everyRow()), QStringList());
     }
     const OpResult r = cards.replaceCard(vip, QStringLiteral(" 8002 "), QStringLiteral("123"), QStringLiteral("新密码"),
                                          QStringLiteral("新密码"));
@@ -243,8 +241,8 @@ TEST(CardMoney, ReplacementWithoutPasswordsKeepsNone)
     EXPECT_TRUE(MemberService::passwordMatches(MemberService(t.db()).storedPassword(vip), QString()));
 
     failWrites(t, QStringLiteral("update"), QStringLiteral("basvip"));
-    const QString before = t.contents({QStringLiteral("basvip")});
+    const QStringList before = t.everyRow();
     const OpResult failed = CardMoneyService(t.db()).replaceCard(vip, QStringLiteral("8010"), {}, {}, {});
     EXPECT_EQ(failed.message, QStringLiteral("错误原因：磁盘已满"));
-    EXPECT_EQ(t.contents({QStringLiteral("basvip")}), before);
+    EXPECT_EQ(changedRows(before, t.everyRow()), QStringList());
 }

@@ -112,25 +112,24 @@ TEST(CountCards, RechargeFailingAtEachWriteLeavesNoTrace)
     const FailingWrite writes[] = {{"insert", "basvipjc", "new.num=5"},
                                    {"insert", "basvipadup", nullptr},
                                    {"update", "basvip", nullptr}};
-    const QStringList tables = {QStringLiteral("basvip"), QStringLiteral("basvipjc"), QStringLiteral("basvipadup")};
     for (const FailingWrite &w : writes) {
         SCOPED_TRACE(std::string(w.event) + " " + w.table);
         Shop s;
         failWrites(s.t, QString::fromLatin1(w.event), QString::fromLatin1(w.table), QString::fromLatin1(w.when));
-        const QString before = s.t.contents(tables);
+        const QStringList before = s.t.everyRow();
         const OpResult r = CountCardService(s.t.db()).recharge(s.vip, {s.line("S01", 10, "100", 1), s.line("S02", 5, "55", 2)},
                                                                QStringLiteral("张三"), true);
         EXPECT_EQ(r.message, QStringLiteral("错误原因：磁盘已满"));
-        EXPECT_EQ(s.t.contents(tables), before);
+        EXPECT_EQ(changedRows(before, s.t.everyRow()), QStringList());
     }
     // A service that stopped being one before the save is not written either.
     Shop s;
     const QVector<CountLine> lines = {s.line("S01", 1, "10", 1), s.line("S02", 1, "10", 1)};
     s.t.exec(QStringLiteral("update b05 set dptname='日化' where pluno='S02'"));
-    const QString before = s.t.contents(tables);
+    const QStringList before = s.t.everyRow();
     const OpResult r = CountCardService(s.t.db()).recharge(s.vip, lines, QStringLiteral("张三"), true);
     EXPECT_EQ(r.message, QStringLiteral("服务项目不存在：S02"));
-    EXPECT_EQ(s.t.contents(tables), before);
+    EXPECT_EQ(changedRows(before, s.t.everyRow()), QStringList());
 }
 
 TEST(CountCards, ReceiptByteForByte)
@@ -263,12 +262,12 @@ TEST(CountUse, NothingUsedIsRefusedAsNoTick)
     for (const auto &rows : {std::initializer_list<std::pair<bool, int>>{{false, 0}, {false, 2}, {false, 0}},
                              std::initializer_list<std::pair<bool, int>>{{true, 0}, {false, 0}, {false, 0}}}) {
         Visit v;
-        const QString before = v.t.contents({QStringLiteral("basvipjc"), QStringLiteral("posbf")});
+        const QStringList before = v.t.everyRow();
         const OpResult r = v.consume(v.uses(rows));
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.notice);   // "系统提示"
         EXPECT_EQ(r.message, QStringLiteral("请先选择所消费项目"));
-        EXPECT_EQ(v.t.contents({QStringLiteral("basvipjc"), QStringLiteral("posbf")}), before);
+        EXPECT_EQ(changedRows(before, v.t.everyRow()), QStringList());
         EXPECT_EQ(TradeCounter::read(v.ini()), 0);
     }
 }
@@ -281,19 +280,17 @@ TEST(CountUse, FailingAtEachWriteLeavesNoTrace)
                                    {"insert", "postc", nullptr},
                                    {"delete", "tmppos2", nullptr},
                                    {"delete", "tmppos1", nullptr}};
-    const QStringList tables = {QStringLiteral("posbf"), QStringLiteral("posdt"), QStringLiteral("postc"),
-                                QStringLiteral("basvipjc"), QStringLiteral("tmppos2"), QStringLiteral("tmppos1")};
     for (const FailingWrite &w : writes) {
         SCOPED_TRACE(std::string(w.event) + " " + w.table);
         Visit v;
         v.t.exec(QStringLiteral("insert into tmppos2(pluid,sno,psnid,tcfs,tcamt) values(%1,2,1,'提成按比例',5)").arg(v.s2));
         v.t.exec(QStringLiteral("insert into tmppos1(pluid,sno,qty) values(%1,1,1)").arg(v.goods));
         failWrites(v.t, QString::fromLatin1(w.event), QString::fromLatin1(w.table), QString::fromLatin1(w.when));
-        const QString before = v.t.contents(tables);
+        const QStringList before = v.t.everyRow();
         const OpResult r = v.consume(v.uses({{true, 1}, {true, 2}, {false, 0}}));
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.message.contains(QStringLiteral("磁盘已满")) || r.message == u"清空临时表失败！") << qPrintable(r.message);
-        EXPECT_EQ(v.t.contents(tables), before);
+        EXPECT_EQ(changedRows(before, v.t.everyRow()), QStringList());
         EXPECT_EQ(TradeCounter::read(v.ini()), 0);
     }
 }

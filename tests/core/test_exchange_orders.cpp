@@ -15,9 +15,6 @@ using namespace cards;
 
 namespace {
 
-const QStringList ExchangeTables = {QStringLiteral("basvip"), QStringLiteral("basvipuse"), QStringLiteral("b04"),
-                                    QStringLiteral("b05")};
-
 struct PointsShop
 {
     TestDatabase t;
@@ -47,11 +44,11 @@ TEST(PointsExchange, HundredPointsBuyThreeAtThirtyAndNotAFourth)
         EXPECT_DOUBLE_EQ(s.points(), 10);
         EXPECT_DOUBLE_EQ(s.stock("b04"), typ == 0 ? 2 : 5);
         EXPECT_DOUBLE_EQ(s.stock("b05"), typ == 1 ? -1 : 2);   // more than in stock is allowed
-        const QString before = s.t.contents(ExchangeTables);
+        const QStringList before = s.t.everyRow();
         const OpResult fourth = s.exchange.exchange(s.vip, s.good, typ, 1, QStringLiteral("张三"));
         EXPECT_FALSE(fourth.ok);
         EXPECT_EQ(fourth.message, QStringLiteral("兑换积分不能大于剩余积分"));
-        EXPECT_EQ(s.t.contents(ExchangeTables), before);
+        EXPECT_EQ(changedRows(before, s.t.everyRow()), QStringList());
     }
 }
 
@@ -104,10 +101,10 @@ TEST(PointsExchange, AGoodAndAProductWithOneIdAreListedAndTakenBackEachOnItsOwn)
     EXPECT_EQ(s.exchange.exchanges(s.vip).rowCount(), 1);
 
     // A row taken back elsewhere gives nothing back a second time.
-    const QString before = s.t.contents(ExchangeTables);
+    const QStringList before = s.t.everyRow();
     ASSERT_TRUE(s.exchange.remove(s.vip, rows.value(1, QStringLiteral("UID")).toLongLong(), &done).ok);
     EXPECT_FALSE(done.changed);
-    EXPECT_EQ(s.t.contents(ExchangeTables), before);
+    EXPECT_EQ(changedRows(before, s.t.everyRow()), QStringList());
 }
 
 TEST(PointsExchange, ItemsInStockByNamePrefixOrInitials)
@@ -149,20 +146,16 @@ TEST(PointsExchange, ExchangeAndUndoFailingAtEachWriteLeaveNoTrace)
         ASSERT_TRUE(s.exchange.exchange(s.vip, s.product, 1, 1, QStringLiteral("张三")).ok);
         const qlonglong uid = s.t.scalar(QStringLiteral("select uid from basvipuse")).toLongLong();
         failWrites(s.t, QString::fromLatin1(c.write.event), QString::fromLatin1(c.write.table));
-        const QString before = s.t.contents(ExchangeTables);
+        const QStringList before = s.t.everyRow();
         const OpResult r = QByteArray(c.what) == "exchange" ? s.exchange.exchange(s.vip, s.product, 1, 1, QStringLiteral("张三"))
                                                             : s.exchange.remove(s.vip, uid);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
-        EXPECT_EQ(s.t.contents(ExchangeTables), before);
+        EXPECT_EQ(changedRows(before, s.t.everyRow()), QStringList());
     }
 }
 
 namespace {
-
-const QStringList SaleTables = {QStringLiteral("posbf"), QStringLiteral("posdt"), QStringLiteral("postc"),
-                                QStringLiteral("basvip"), QStringLiteral("b05"), QStringLiteral("tmppos1"),
-                                QStringLiteral("tmppos2")};
 
 struct OrderShop
 {
@@ -285,11 +278,11 @@ TEST(PendingOrders, ParkingFailingAtEachWriteKeepsTheCartAndTheNumber)
         OrderShop s;
         s.fillCart(1);
         failWrites(s.t, QString::fromLatin1(w.event), QString::fromLatin1(w.table), QString::fromLatin1(w.when));
-        const QString before = s.t.contents(SaleTables);
+        const QStringList before = s.t.everyRow();
         const SalePosting::Outcome out = s.posting().park(s.header(TradeNo::NewTradeNo(s.t.db(), s.ini()), ParkedAt));
         EXPECT_FALSE(out.result.ok);
         EXPECT_FALSE(out.result.message.isEmpty());
-        EXPECT_EQ(s.t.contents(SaleTables), before);
+        EXPECT_EQ(changedRows(before, s.t.everyRow()), QStringList());
         EXPECT_EQ(TradeCounter::read(s.ini()), 0);
     }
 }
@@ -305,10 +298,10 @@ TEST(PendingOrders, LoadingOrPayingFailingPartWayLeavesTheOrderAndTheCartAsTheyW
         ASSERT_TRUE(s.posting().park(s.header(number, ParkedAt)).result.ok);
         s.cart.addLine(s.goods, 5, 1, yuan("25"));   // a cart of another sale under way
         failWrites(s.t, QString::fromLatin1(w.event), QString::fromLatin1(w.table));
-        const QString before = s.t.contents(SaleTables);
+        const QStringList before = s.t.everyRow();
         PendingOrder order;
         EXPECT_FALSE(PendingOrders(s.t.db()).load(number, &order).ok);
-        EXPECT_EQ(s.t.contents(SaleTables), before);
+        EXPECT_EQ(changedRows(before, s.t.everyRow()), QStringList());
     }
     const FailingWrite paying[] = {{"delete", "posbf", nullptr}, {"delete", "postc", nullptr}, {"insert", "posbf", nullptr},
                                    {"update", "basvip", nullptr}, {"insert", "posdt", nullptr}, {"update", "b05", nullptr}};
@@ -321,11 +314,11 @@ TEST(PendingOrders, LoadingOrPayingFailingPartWayLeavesTheOrderAndTheCartAsTheyW
         PendingOrder order;
         ASSERT_TRUE(PendingOrders(s.t.db()).load(number, &order).ok);
         failWrites(s.t, QString::fromLatin1(w.event), QString::fromLatin1(w.table));
-        const QString before = s.t.contents(SaleTables);
+        const QStringList before = s.t.everyRow();
         const SalePosting::Outcome out =
             s.posting().post(s.header(number, order.date), Payment::byStoredValue(yuan("49")), true);
         EXPECT_FALSE(out.result.ok);
-        EXPECT_EQ(s.t.contents(SaleTables), before);
+        EXPECT_EQ(changedRows(before, s.t.everyRow()), QStringList());
         EXPECT_EQ(PendingOrders(s.t.db()).list(s.vip).rowCount(), 1);
     }
 }

@@ -66,13 +66,12 @@ inline qlonglong addGood(TestDatabase &t, const QString &code, const QString &na
     return q.lastInsertId().toLongLong();
 }
 
-// Makes one kind of write fail: `event` is "insert", "update" or "delete", `when` an optional
-// condition on the row ("new.vipid=3").
+// Makes one kind of write fail with "磁盘已满": `event` is "insert", "update" or "delete", `when`
+// an optional condition on the row ("new.vipid=3").
 inline void failWrites(TestDatabase &t, const QString &event, const QString &table, const QString &when = {})
 {
-    t.exec(QStringLiteral("drop trigger if exists temp.boom"));
-    t.exec(QStringLiteral("create temp trigger boom before %1 on %2 %3 begin select raise(abort,'磁盘已满'); end")
-               .arg(event, table, when.isEmpty() ? QString() : QStringLiteral("when ") + when));
+    t.failWrites(QStringLiteral("before %1 on %2%3").arg(event, table, when.isEmpty() ? QString() : QStringLiteral(" when ") + when),
+                 QStringLiteral("磁盘已满"));
 }
 
 // One write that fails, for a table of cases.

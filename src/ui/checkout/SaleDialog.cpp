@@ -257,8 +257,10 @@ void SaleDialog::startSale(const CounterMember &member)
     // A walk-in has no card to pay from.
     if (!member.present())
         m_way->button(int(PayWays::radioWays().indexOf(PayWay::Cash)))->setChecked(true);
-    m_number->setText(TradeNo::NewTradeNo(m_ctx.db, m_ctx.iniPath()));
-    m_date->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QDate today = m_ctx.now().date();
+    m_number->setText(TradeNo::NewTradeNo(m_ctx.db, m_ctx.iniPath(), today));
+    m_cashier->setText(m_ctx.session.CurUserName);
+    m_date->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
     const OpResult cleared = m_cart.ClearTempTables();
     if (!cleared.ok)
         m_ctx.prompter.show(this, cleared);
@@ -420,7 +422,7 @@ void SaleDialog::park()
     if (!m_park->isEnabled())
         return;
     const SalePosting::Outcome out =
-        SalePosting(m_ctx.db, m_ctx.settings, m_ctx.iniPath()).park(header(QDateTime::currentDateTime()));
+        SalePosting(m_ctx.db, m_ctx.settings, m_ctx.iniPath()).park(header(m_ctx.now()));
     if (!out.result.ok) {
         // The cart and the number stay for another try.
         m_ctx.prompter.show(this, out.result);
@@ -459,7 +461,7 @@ void SaleDialog::pay()
     if (!payment)
         return;
 
-    const SaleHeader header = this->header(m_retrieved ? m_retrieved->date : QDateTime::currentDateTime());
+    const SaleHeader header = this->header(m_retrieved ? m_retrieved->date : m_ctx.now());
     const RecordSet lines = m_cart.RefreshCart();
     const SalePosting::Outcome out =
         SalePosting(m_ctx.db, m_ctx.settings, m_ctx.iniPath()).post(header, *payment, m_retrieved.has_value());
@@ -478,6 +480,6 @@ void SaleDialog::pay()
                                               header.memberShown ? m_member.name : QString(), lines,
                                               payment->receiptLines());
     // The sale is posted either way; a printer fault is only told.
-    printSavedReceipt(m_ctx, this, QStringLiteral("possal.txt"), QStringLiteral("消费时间:"), body);
+    printSavedReceipt(m_ctx, this, QStringLiteral("possal.txt"), QStringLiteral("消费时间:"), body, header.date);
     accept();
 }

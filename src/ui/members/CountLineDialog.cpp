@@ -62,7 +62,7 @@ CountLineDialog::CountLineDialog(UiContext &ctx, QWidget *parent) : QDialog(pare
 void CountLineDialog::showEvent(QShowEvent *event)
 {
     m_cashier->setText(m_ctx.session.CurUserName);
-    m_date->setDate(QDate::currentDate());
+    m_date->setDate(m_ctx.now().date());
     QDialog::showEvent(event);
 }
 

@@ -121,6 +121,6 @@ void CountRechargeDialog::save()
     }
     emit m_ctx.changes.memberChanged(m_member.vipId);
     printSavedReceipt(m_ctx, this, QStringLiteral("jccz.txt"), QStringLiteral("充值日期:"),
-                      CountCardService::receiptBody(saved.member.vipNo, saved.member.name, m_list, saved.total));
+                      CountCardService::receiptBody(saved.member.vipNo, saved.member.name, m_list, saved.total), m_ctx.now());
     accept();
 }

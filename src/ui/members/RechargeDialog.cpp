@@ -89,7 +89,7 @@ void RechargeDialog::recharge()
     m_ok->setEnabled(false);
     if (m_print->isChecked())
         printSavedReceipt(m_ctx, this, QStringLiteral("cz.txt"), QStringLiteral("充值日期:"),
-                          CardMoneyService::rechargeReceiptBody(done));
+                          CardMoneyService::rechargeReceiptBody(done), m_ctx.now());
     m_ctx.prompter.show(this, r);
     m_paid->setMoney(Money());
     m_credited->setMoney(Money());
