@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestDatabase.h"
+#include "TestRows.h"
 #include "data/Money.h"
 #include "data/Query.h"
 
@@ -9,10 +10,7 @@
 // Rows the card and counter tests stand on, written straight into a test database.
 namespace cards {
 
-inline Money yuan(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
+using ShopRows::yuan;
 
 inline qlonglong addMember(TestDatabase &t, const QString &no, const QString &name, const char *balance = "0",
                            double points = 0, const QString &scheme = QStringLiteral("普通"))
@@ -46,14 +44,13 @@ struct Product
 
 inline qlonglong addProduct(TestDatabase &t, const Product &p)
 {
-    Query q(t.db(), QStringLiteral("insert into b05(pluno,pluname,pyjm,dptname,slprc,kcqty,dhjf,tcfs,tcamt)"
-                                   " values(:A,:B,:C,:D,:E,:F,:G,:H,:I)"));
-    q.bind(QStringLiteral(":A"), p.code).bind(QStringLiteral(":B"), p.name).bind(QStringLiteral(":C"), p.code)
-        .bind(QStringLiteral(":D"), p.category).bind(QStringLiteral(":E"), yuan(p.price))
-        .bind(QStringLiteral(":F"), p.stock).bind(QStringLiteral(":G"), p.points)
-        .bind(QStringLiteral(":H"), p.mode).bind(QStringLiteral(":I"), p.quota);
-    EXPECT_TRUE(q.exec()) << qPrintable(q.error());
-    return q.lastInsertId().toLongLong();
+    const QByteArray code = p.code.toUtf8();
+    const QByteArray name = p.name.toUtf8();
+    const QByteArray category = p.category.toUtf8();
+    const QByteArray mode = p.mode.toUtf8();
+    return ::addProduct(t, {.code = code.constData(), .category = category.constData(), .price = yuan(p.price),
+                            .stock = p.stock, .name = name.constData(), .pinyin = code.constData(),
+                            .mode = mode.constData(), .commission = p.quota, .exchangePoints = p.points});
 }
 
 // An exchange good (B04).
