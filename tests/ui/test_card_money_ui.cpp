@@ -48,22 +48,10 @@ struct MemberPage
     MembersTab *tab;
 };
 
-// A receipt kept in the data folder (printing off) against its hand-made fixture: the same bytes
-// except the date and time of the day it was printed, which must be a moment of this test.
-void expectReceipt(const QString &file, const char *fixture, const QDateTime &started)
+// A receipt kept in the data folder (printing off) against its fixture, byte for byte.
+void expectReceipt(const QString &file, const char *fixture)
 {
-    const QByteArray printed = readFile(file);
-    QByteArray expected = readFile(QStringLiteral(VIPPOS_FIXTURES "/") + QString::fromLatin1(fixture));
-    const QByteArray label("\xB3\xE4\xD6\xB5\xC8\xD5\xC6\xDA:");   // 充值日期:
-    const qsizetype at = printed.indexOf(label);
-    ASSERT_GE(at, 0);
-    const QByteArray when = printed.mid(at + label.size(), 19);
-    const QDateTime printedAt = QDateTime::fromString(QString::fromLatin1(when), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    ASSERT_TRUE(printedAt.isValid()) << when.toStdString();
-    EXPECT_GE(printedAt, started.addSecs(-1));
-    EXPECT_LE(printedAt, QDateTime::currentDateTime().addSecs(1));
-    expected.replace(expected.indexOf(label) + label.size(), 19, when);
-    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(readFile(file), readFile(QStringLiteral(VIPPOS_FIXTURES "/") + QString::fromLatin1(fixture)));
 }
 
 // Picks an offer of a member box by keys on its list.
@@ -86,6 +74,7 @@ void receiptFrame(UiFixture &f)
     f.settings.footer1 = QStringLiteral("谢谢惠顾");
     f.settings.receiptsEnabled = 0;
     f.session.CurUserName = QStringLiteral("张三");
+    f.ctx.now = [] { return QDateTime(QDate(2026, 12, 12), QTime(9, 30, 5)); };
 }
 
 }
@@ -98,7 +87,6 @@ TEST(CardMoneyUi, RechargeByKeysToTheReceiptFile)
     addScheme(f.t, QStringLiteral("金卡"), 1.5);
     const qlonglong vip = addMember(f.t, QStringLiteral("8001"), QStringLiteral("李四"), "20", 0, QStringLiteral("金卡"));
     MemberPage p(f);
-    const QDateTime started = QDateTime::currentDateTime();
     bool done = false;
     ui::onModal([&](QWidget *d) {
         ASSERT_EQ(d->objectName(), QStringLiteral("frm_vipadd"));
@@ -125,7 +113,7 @@ TEST(CardMoneyUi, RechargeByKeysToTheReceiptFile)
     ASSERT_TRUE(done);
     EXPECT_EQ(f.prompter.texts(), QStringList{QStringLiteral("充值成功")});
     EXPECT_EQ(f.t.scalar(QStringLiteral("select knamt from basvip where vipid=%1").arg(vip)).toLongLong(), 1700000);
-    expectReceipt(f.t.path(QStringLiteral("cz.txt")), "cz_file.bin", started);
+    expectReceipt(f.t.path(QStringLiteral("cz.txt")), "cz_file.bin");
     // The list shows the new balance with the member still selected.
     EXPECT_EQ(p.tab->grid()->currentValue(QStringLiteral("VIPID")).toLongLong(), vip);
     EXPECT_EQ(p.tab->grid()->cellText(0, QStringLiteral("KNAMT")), QStringLiteral("170.00"));
@@ -259,7 +247,6 @@ TEST(CardMoneyUi, CountRechargeByKeysToTheReceiptFile)
     addProduct(f.t, {QStringLiteral("G01"), QStringLiteral("洗发水"), QStringLiteral("日化")});
     f.t.exec(QStringLiteral("insert into basvipjc(vipid,pluid,num,amt) values(%1,1,3,0)").arg(vip));
     MemberPage p(f);
-    const QDateTime started = QDateTime::currentDateTime();
     // One line through the line dialog by keys: code, count, amount, factor.
     const auto line = [&](const char *code, const char *count, const char *amount, const char *factor) {
         ui::onModal([=](QWidget *d) {
@@ -332,7 +319,7 @@ TEST(CardMoneyUi, CountRechargeByKeysToTheReceiptFile)
     EXPECT_EQ(f.t.count(QStringLiteral("basvipjc")), 3);
     // 100 / 2 + 27.5 / 2 = 63.75, whole points: 63.
     EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select hyjf from basvip")).toDouble(), 63);
-    expectReceipt(f.t.path(QStringLiteral("jccz.txt")), "jccz_file.bin", started);
+    expectReceipt(f.t.path(QStringLiteral("jccz.txt")), "jccz_file.bin");
 }
 
 TEST(CardMoneyUi, TheCounterReadsItsMemberAgainAfterARechargeOnTheMemberPage)
