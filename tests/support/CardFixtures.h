@@ -12,15 +12,14 @@ namespace cards {
 
 using ShopRows::yuan;
 
+// A card without a password, of the first grade.
 inline qlonglong addMember(TestDatabase &t, const QString &no, const QString &name, const char *balance = "0",
                            double points = 0, const QString &scheme = QStringLiteral("普通"))
 {
-    Query q(t.db(), QStringLiteral("insert into basvip(vipno,vipname,hydj,yhfs,knamt,hyjf,ljamt,isstop,isgs)"
-                                   " values(:A,:B,'普通会员',:C,:D,:E,0,0,0)"));
-    q.bind(QStringLiteral(":A"), no).bind(QStringLiteral(":B"), name).bind(QStringLiteral(":C"), scheme)
-        .bind(QStringLiteral(":D"), yuan(balance)).bind(QStringLiteral(":E"), points);
-    EXPECT_TRUE(q.exec()) << qPrintable(q.error());
-    return q.lastInsertId().toLongLong();
+    const qlonglong vipId =
+        ShopRows::member(t, {.vipNo = no, .name = name, .scheme = scheme, .balance = yuan(balance), .points = points});
+    t.exec(QStringLiteral("update basvip set pwd=null where vipid=%1").arg(vipId));
+    return vipId;
 }
 
 inline void addScheme(TestDatabase &t, const QString &name, const QVariant &ratio)
