@@ -1037,16 +1037,7 @@ TEST(ReminderQueryPlans, ListsSearchTheirIndexes)
             qInfo("%s: %s", c.name, qPrintable(all));
         for (const QString &index : c.mustUse)
             EXPECT_TRUE(all.contains(index)) << qPrintable(all);
-        for (const QString &plan : plans) {
-            for (const QString &line : plan.section(QStringLiteral(" => "), 1).split(QStringLiteral(" | "))) {
-                for (const QString &table : c.mustNotScan) {
-                    const QString scan = QStringLiteral("SCAN ") + table;
-                    EXPECT_FALSE(line.compare(scan, Qt::CaseInsensitive) == 0
-                                 || (line.startsWith(scan + u' ', Qt::CaseInsensitive) && !line.contains(QStringLiteral("INDEX"))))
-                        << qPrintable(plan);
-                }
-            }
-        }
+        EXPECT_EQ(PlanRecorder::scans(plans, c.mustNotScan), QStringList());
     }
 }
 

@@ -35,6 +35,23 @@ public:
         return out;
     }
 
+    // The plan lines among `plans` that read one of the tables whole (a scan without an index).
+    static QStringList scans(const QStringList &plans, const QStringList &tables)
+    {
+        QStringList out;
+        for (const QString &plan : plans) {
+            for (const QString &line : plan.section(QStringLiteral(" => "), 1).split(QStringLiteral(" | "))) {
+                for (const QString &table : tables) {
+                    const QString scan = QStringLiteral("SCAN ") + table;
+                    if (line.compare(scan, Qt::CaseInsensitive) == 0
+                        || (line.startsWith(scan + u' ', Qt::CaseInsensitive) && !line.contains(QStringLiteral("INDEX"))))
+                        out << plan;
+                }
+            }
+        }
+        return out;
+    }
+
 private:
     static int trace(unsigned, void *self, void *stmt, void *)
     {
