@@ -48,12 +48,8 @@ TEST(CardQueryPlans, MembersAndTheirRowsAreReachedThroughIndexes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        PlanRecorder recorder(t.db());
-        c.run();
-        const QStringList plans = recorder.plans();
+        const QStringList plans = PlanRecorder::of(t.db(), c.name, c.run);
         ASSERT_FALSE(plans.isEmpty());
-        if (qEnvironmentVariableIsSet("SHOW_PLANS"))
-            qInfo("%s: %s", c.name, qPrintable(plans.join(u'\n')));
         EXPECT_EQ(PlanRecorder::scans(plans, history), QStringList());
     }
 }

@@ -1028,13 +1028,9 @@ TEST(ReminderQueryPlans, ListsSearchTheirIndexes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        PlanRecorder recorder(t.db());
-        c.run();
-        const QStringList plans = recorder.plans();
+        const QStringList plans = PlanRecorder::of(t.db(), c.name, c.run);
         ASSERT_FALSE(plans.isEmpty());
         const QString all = plans.join(u'\n');
-        if (qEnvironmentVariableIsSet("SHOW_PLANS"))
-            qInfo("%s: %s", c.name, qPrintable(all));
         for (const QString &index : c.mustUse)
             EXPECT_TRUE(all.contains(index)) << qPrintable(all);
         EXPECT_EQ(PlanRecorder::scans(plans, c.mustNotScan), QStringList());

@@ -4,6 +4,7 @@
 #include "data/Query.h"
 
 #include <QStringList>
+#include <functional>
 #include <sqlite3.h>
 
 // Records the statements a piece of code runs on the connection, with their values, and their
@@ -32,6 +33,17 @@ public:
                     lines << q.value(3).toString();
             out << sql + QStringLiteral(" => ") + lines.join(QStringLiteral(" | "));
         }
+        return out;
+    }
+
+    // The plans of the selects `run` makes, shown when SHOW_PLANS is set.
+    static QStringList of(Database &db, const char *name, const std::function<void()> &run)
+    {
+        PlanRecorder recorder(db);
+        run();
+        const QStringList out = recorder.plans();
+        if (qEnvironmentVariableIsSet("SHOW_PLANS"))
+            qInfo("%s: %s", name, qPrintable(out.join(u'\n')));
         return out;
     }
 
