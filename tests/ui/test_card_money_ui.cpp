@@ -13,6 +13,7 @@
 #include <QCompleter>
 #include <QDateTime>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -119,24 +120,50 @@ TEST(CardMoneyUi, RechargeByKeysToTheReceiptFile)
     EXPECT_EQ(p.tab->grid()->cellText(0, QStringLiteral("KNAMT")), QStringLiteral("170.00"));
 }
 
-TEST(CardMoneyUi, RechargeOfAZeroRatioSchemeIsRefusedAndTheDialogStays)
+namespace {
+
+struct RefusedRecharge
 {
+    const char *name;
+    double ratio;
+    bool writeFails;
+};
+
+class RechargeRefused : public ::testing::TestWithParam<RefusedRecharge>
+{
+};
+
+}
+
+TEST_P(RechargeRefused, SaysWhyKeepsTheDialogAndWritesNothing)
+{
+    const RefusedRecharge &c = GetParam();
     UiFixture f;
     f.loginAsAdmin();
-    addScheme(f.t, QStringLiteral("坏方案"), 0.0);
-    addMember(f.t, QStringLiteral("8001"), QStringLiteral("李四"), "20", 0, QStringLiteral("坏方案"));
+    addScheme(f.t, QStringLiteral("方案"), c.ratio);
+    addMember(f.t, QStringLiteral("8001"), QStringLiteral("李四"), "20", 0, QStringLiteral("方案"));
+    if (c.writeFails)
+        failWrites(f.t, QStringLiteral("insert"), QStringLiteral("basvipadup"));
     MemberPage p(f);
     ui::onModal([&](QWidget *d) {
         ui::type(QStringLiteral("100"));
         ui::find<QPushButton>(d, QStringLiteral("btn_ok"))->click();
         EXPECT_TRUE(d->isVisible());
-        EXPECT_EQ(f.prompter.last(), MemberService::unusableRatioText(QStringLiteral("坏方案")));
+        EXPECT_EQ(f.prompter.last(), c.writeFails ? QStringLiteral("错误原因：磁盘已满")
+                                                  : MemberService::unusableRatioText(QStringLiteral("方案")));
+        EXPECT_TRUE(ui::find<QPushButton>(d, QStringLiteral("btn_ok"))->isEnabled());
         ui::find<QPushButton>(d, QStringLiteral("btn_cancel"))->click();
     });
     p.press(Qt::Key_F5);
     EXPECT_EQ(f.t.count(QStringLiteral("basvipadup")), 0);
     EXPECT_EQ(f.t.scalar(QStringLiteral("select knamt from basvip")).toLongLong(), 200000);
+    EXPECT_FALSE(QFile::exists(f.t.path(QStringLiteral("cz.txt"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(CardMoneyUi, RechargeRefused,
+                         ::testing::Values(RefusedRecharge{"zero_ratio", 0.0, false},
+                                           RefusedRecharge{"failed_write", 1.5, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CardMoneyUi, TransferBehindThePasswordToACardChosenFromTheOffers)
 {
