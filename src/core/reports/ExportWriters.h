@@ -18,7 +18,7 @@ public:
     virtual bool finish() = 0;
     QString error() const { return m_error; }
 
-    static std::unique_ptr<ExportWriter> xlsx();
+    static std::unique_ptr<ExportWriter> xlsx(qint64 rowsPerSheet);
     static std::unique_ptr<ExportWriter> xml();
     static std::unique_ptr<ExportWriter> text();
     static std::unique_ptr<ExportWriter> html();

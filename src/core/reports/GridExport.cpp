@@ -31,7 +31,8 @@ QString unsupportedMessage()
     return QStringLiteral("不支持的导出格式");
 }
 
-OpResult write(const Database &db, const Dataset &data, Format format, const QString &path, Progress *progress)
+OpResult write(const Database &db, const Dataset &data, Format format, const QString &path, Progress *progress,
+               qint64 rowsPerSheet)
 {
     const QFileInfo target(path);
     // The temporary file sits beside the target, so that putting it in place is a rename.
@@ -42,7 +43,7 @@ OpResult write(const Database &db, const Dataset &data, Format format, const QSt
 
     std::unique_ptr<ExportWriter> writer;
     switch (format) {
-    case Format::Xlsx: writer = ExportWriter::xlsx(); break;
+    case Format::Xlsx: writer = ExportWriter::xlsx(rowsPerSheet); break;
     case Format::Xml: writer = ExportWriter::xml(); break;
     case Format::Text: writer = ExportWriter::text(); break;
     case Format::Html: writer = ExportWriter::html(); break;

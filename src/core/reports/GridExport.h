@@ -30,10 +30,10 @@ struct Progress
 // Writes a temporary file beside `path` and puts it in its place only when it is whole: a
 // failure or a cancel leaves no half-written file and an older file as it was. A failure says
 // "错误原因：" and why; a cancel gives a failure without a message.
-OpResult write(const Database &db, const Dataset &data, Format format, const QString &path,
-               Progress *progress = nullptr);
-
-// A worksheet holds this many rows with its caption row; past it the rows go on in a next sheet.
+// A worksheet holds `rowsPerSheet` rows with its caption row; past it the rows go on in a next
+// sheet.
 inline constexpr qint64 RowsPerSheet = 1048576;
+OpResult write(const Database &db, const Dataset &data, Format format, const QString &path,
+               Progress *progress = nullptr, qint64 rowsPerSheet = RowsPerSheet);
 
 }

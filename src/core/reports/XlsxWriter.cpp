@@ -1,5 +1,4 @@
 #include "ExportWriters.h"
-#include "GridExport.h"
 
 #include "data/DbTime.h"
 #include "data/Money.h"
@@ -15,6 +14,7 @@ namespace {
 class XlsxWriter : public ExportWriter
 {
 public:
+    explicit XlsxWriter(qint64 rowsPerSheet) : m_rowsPerSheet(rowsPerSheet) {}
     ~XlsxWriter() override
     {
         if (m_book)
@@ -178,7 +178,7 @@ private:
 
     bool roomForRow()
     {
-        return m_row < GridExport::RowsPerSheet || newSheet();
+        return m_row < m_rowsPerSheet || newSheet();
     }
 
     // A sheet with the captions in its first row, kept in view while scrolling.
@@ -229,11 +229,12 @@ private:
     QString m_baseName;
     int m_sheets = 0;
     qint64 m_row = 0;
+    qint64 m_rowsPerSheet;
 };
 
 }
 
-std::unique_ptr<ExportWriter> ExportWriter::xlsx()
+std::unique_ptr<ExportWriter> ExportWriter::xlsx(qint64 rowsPerSheet)
 {
-    return std::make_unique<XlsxWriter>();
+    return std::make_unique<XlsxWriter>(rowsPerSheet);
 }
