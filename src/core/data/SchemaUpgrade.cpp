@@ -78,7 +78,7 @@ bool step9(Database &db, QString *error)
                   {"DELETE FROM S00101 WHERE EXISTS (SELECT 1 FROM S00101 n WHERE n.GUID = S00101.GUID "
                    "AND n.NAME = S00101.NAME AND n.rowid > S00101.rowid)",
                    "DROP INDEX IF EXISTS IX_S00101_GUID",
-                   "CREATE UNIQUE INDEX IX_S00101_GUID_NAME ON S00101(GUID, NAME)"},
+                   "CREATE UNIQUE INDEX IF NOT EXISTS IX_S00101_GUID_NAME ON S00101(GUID, NAME)"},
                   error);
 }
 

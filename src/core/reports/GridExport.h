@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Dataset.h"
+#include "JobProgress.h"
 #include "data/OpResult.h"
 
 #include <QString>
-#include <atomic>
 #include <optional>
 
 class Database;
@@ -20,12 +20,7 @@ enum class Format { Xlsx, Xml, Text, Html };
 std::optional<Format> formatFor(const QString &path);
 QString unsupportedMessage();   // "不支持的导出格式"
 
-// Shared with the thread that shows the progress: rows written so far, and the request to stop.
-struct Progress
-{
-    std::atomic<qint64> rows{0};
-    std::atomic<bool> cancelled{false};
-};
+using Progress = JobProgress;
 
 // Writes a temporary file beside `path` and puts it in its place only when it is whole: a
 // failure or a cancel leaves no half-written file and an older file as it was. A failure says

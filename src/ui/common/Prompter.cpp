@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -60,4 +61,53 @@ std::optional<QString> MessageBoxPrompter::input(QWidget *parent, const QString 
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+namespace {
+
+// Qt's own dialog at a size where names, sizes and dates all show.
+std::optional<QString> fileDialog(QWidget *parent, const QString &caption, const QString &folder,
+                                  QFileDialog::FileMode mode, const QString &filter)
+{
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setFileMode(mode);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.resize(820, 500);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+}
+
+std::optional<QString> MessageBoxPrompter::openFile(QWidget *parent, const QString &caption, const QString &folder,
+                                                    const QString &filter)
+{
+    return fileDialog(parent, caption, folder, QFileDialog::ExistingFile, filter);
+}
+
+std::optional<QString> MessageBoxPrompter::chooseFolder(QWidget *parent, const QString &caption, const QString &folder)
+{
+    return fileDialog(parent, caption, folder, QFileDialog::Directory, {});
+}
+
+std::optional<QString> MessageBoxPrompter::saveFile(QWidget *parent, const QString &caption, const QString &path,
+                                                    const QString &filter)
+{
+    QFileDialog dialog(parent, caption, path, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The extension of the kind on show ("*.xlsx" gives "xlsx") is added to a bare name.
+    const auto suffixOf = [](const QString &kind) {
+        const qsizetype at = kind.indexOf(QStringLiteral("*."));
+        return at < 0 ? QString() : kind.mid(at + 2).section(u')', 0, 0).section(u' ', 0, 0);
+    };
+    dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, suffixOf](const QString &kind) { dialog.setDefaultSuffix(suffixOf(kind)); });
+    dialog.resize(820, 500);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
 }
