@@ -10,6 +10,7 @@
 #include "shell/KeyboardFilter.h"
 #include "shell/LoginDialog.h"
 #include "shell/MainWindow.h"
+#include "shell/OpeningDatabase.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -112,7 +113,7 @@ int main(int argc, char *argv[])
         // A settings file with every key, so that the printer's device can be set in it.
         if (!QFileInfo::exists(dm.iniPath()))
             dm.settings().save(dm.iniPath());
-    } else if (!dm.db().open(dm.databasePath(), &error)) {
+    } else if (!OpeningDatabase::open(dm.db(), dm.databasePath(), &error)) {
         prompter.information(nullptr, Sql::reason(error));
         return 1;
     }

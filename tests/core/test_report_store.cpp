@@ -53,8 +53,9 @@ TEST_P(NewTemplateName, FollowsTheNamesOfItsGrid)
     const OpResult r = store.checkNewName(QString::fromUtf16(c.grid), QString::fromUtf16(c.typed), &name);
     EXPECT_EQ(r.message, QString::fromUtf16(c.message));
     EXPECT_EQ(r.ok, r.message.isEmpty());
-    if (r.ok)
+    if (r.ok) {
         EXPECT_EQ(name, QString::fromUtf16(c.stored));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,11 +167,11 @@ TEST(ReportStore, TheUpgradeKeepsTheLastOfTwoRowsOfOneName)
     t.exec(QStringLiteral("insert into s00101(guid,pguid,name,type,pkgid,isdel,rep) values"
                           "('cxGrid8','cxGrid8','交班单',1,33,1,'old'),('cxGrid8','cxGrid8','交班单',1,33,1,'new'),"
                           "('cxGrid8','cxGrid8','日报',1,33,1,'only')"));
-    const auto step9 = std::find_if(Schema::upgradeSteps().begin(), Schema::upgradeSteps().end(),
-                                    [](const Schema::UpgradeStep &s) { return s.version == 9; });
-    ASSERT_NE(step9, Schema::upgradeSteps().end());
+    const auto upgrade = std::find_if(Schema::upgradeSteps().begin(), Schema::upgradeSteps().end(),
+                                    [](const Schema::UpgradeStep &s) { return s.version == 6; });
+    ASSERT_NE(upgrade, Schema::upgradeSteps().end());
     QString error;
-    ASSERT_TRUE(step9->run(t.db(), &error)) << error.toStdString();
+    ASSERT_TRUE(upgrade->run(t.db(), &error)) << error.toStdString();
     EXPECT_EQ(t.count(QStringLiteral("s00101")), 2);
     EXPECT_EQ(t.scalar(QStringLiteral("select rep from s00101 where name='交班单'")).toByteArray(), QByteArray("new"));
     Query dup(t.db(), QStringLiteral("insert into s00101(guid,name) values('CXGRID8','交班单')"));

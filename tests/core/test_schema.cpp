@@ -6,7 +6,6 @@
 #include "security/PasswordHash.h"
 #include "security/Rights.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -15,17 +14,6 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray fileHash(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-}
 
 TEST(Schema, EveryTableAndColumnExists)
 {
@@ -212,26 +200,6 @@ TEST(DataModule, LookupIdBindsTheValue)
 }
 
 namespace {
-
-// A file as the first released version made it, written by the statements kept for that version.
-void makeFirstVersionFile(const QString &path, const QStringList &extra)
-{
-    const QString name = QStringLiteral("first-version");
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        raw.setDatabaseName(path);
-        ASSERT_TRUE(raw.open());
-        QStringList statements = QStringList{QStringLiteral("BEGIN")} + Schema::firstVersionStatements();
-        statements << QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId)
-                   << QStringLiteral("PRAGMA user_version=1") << extra << QStringLiteral("COMMIT");
-        for (const QString &sql : statements) {
-            QSqlQuery q(raw);
-            ASSERT_TRUE(q.exec(sql)) << qPrintable(sql) << qPrintable(q.lastError().text());
-        }
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
 
 QStringList upgradeCopies(const QString &dir)
 {

@@ -1,3 +1,4 @@
+#include "TestDatabase.h"
 #include "data/AppSettings.h"
 #include "data/IniFile.h"
 #include "data/TradeNo.h"
@@ -8,23 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}
 
 struct IntCase
 {
@@ -144,6 +128,20 @@ TEST(IniFile, SetValueAddsMissingKeysAfterTheSectionsLastKey)
     ini.setValue(QStringLiteral("C"), QStringLiteral("k4"), QStringLiteral("4"));
     ini.setValue(QStringLiteral("B"), QStringLiteral("K2"), QStringLiteral("22"));
     EXPECT_EQ(ini.toText(), QStringLiteral("[A]\nk1=1\nk3=3\n\n[B]\nk2=22\n[C]\nk4=4\n"));
+}
+
+TEST(IniFile, ValuesWithBlanksAtTheEndsOrTheirOwnQuotesReadBackAsWritten)
+{
+    IniFile ini;
+    const QString values[] = {QStringLiteral("  居中标题  "), QStringLiteral("\"引号\""), QStringLiteral("a \"b\" c"),
+                              QStringLiteral("plain")};
+    for (int i = 0; i < 4; ++i)
+        ini.setValue(QStringLiteral("PRINT"), QStringLiteral("k%1").arg(i), values[i]);
+    const IniFile back = IniFile::fromText(ini.toText());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(back.value(QStringLiteral("PRINT"), QStringLiteral("k%1").arg(i)), values[i]) << i;
+    EXPECT_TRUE(ini.toText().contains(QStringLiteral("k3=plain\n")));
+    EXPECT_TRUE(ini.toText().contains(QStringLiteral("k2=a \"b\" c\n")));
 }
 
 // A settings file that exists but cannot be read is never rewritten from nothing: that would

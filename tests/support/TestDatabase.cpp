@@ -1,10 +1,15 @@
 #include "TestDatabase.h"
 
 #include "data/Query.h"
+#include "data/Schema.h"
 #include "security/FirstStart.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,4 +71,43 @@ int TestDatabase::count(const QString &table, const QString &where)
     return scalar(QStringLiteral("select count(*) from ") + table
                   + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where))
         .toInt();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void makeFirstVersionFile(const QString &path, const QStringList &extra)
+{
+    const QString name = QStringLiteral("first-version");
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        raw.setDatabaseName(path);
+        ASSERT_TRUE(raw.open());
+        QStringList statements = QStringList{QStringLiteral("BEGIN")} + Schema::firstVersionStatements();
+        statements << QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId)
+                   << QStringLiteral("PRAGMA user_version=1") << extra << QStringLiteral("COMMIT");
+        for (const QString &sql : statements) {
+            QSqlQuery q(raw);
+            ASSERT_TRUE(q.exec(sql)) << qPrintable(sql) << qPrintable(q.lastError().text());
+        }
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }

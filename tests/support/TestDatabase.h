@@ -3,6 +3,7 @@
 #include "data/Database.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -30,3 +31,14 @@ private:
     QTemporaryDir m_dir;
     Database m_db;
 };
+
+void writeFile(const QString &path, const QByteArray &bytes);
+// A file's bytes; empty when it cannot be read.
+QByteArray readFile(const QString &path);
+
+// A digest of a file's bytes, to show that something left it as it was.
+QByteArray fileHash(const QString &path);
+
+// A file as the first released version made it, written by the statements kept for that
+// version, with the extra statements run in the same transaction.
+void makeFirstVersionFile(const QString &path, const QStringList &extra);

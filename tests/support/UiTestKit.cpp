@@ -37,7 +37,7 @@ UiFixture::~UiFixture()
 
 QByteArray UiFixture::printed() const
 {
-    return ui::readFile(printerFile());
+    return readFile(printerFile());
 }
 
 void UiFixture::loginAsAdmin()
@@ -115,12 +115,6 @@ QList<QTimer *> &pendingModals()
     return timers;
 }
 
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void onModal(std::function<void(QWidget *)> fn, int milliseconds)

@@ -61,7 +61,6 @@ T *find(const QObject *root, const QString &name)
     return w;
 }
 
-QByteArray readFile(const QString &path);
 
 // Shows a window and makes it the active one, so that keys reach its focus.
 void activate(QWidget *window);

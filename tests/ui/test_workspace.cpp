@@ -4,6 +4,7 @@
 #include "shell/Workspace.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -94,8 +95,14 @@ TEST(Workspace, GroupWithoutRightsHasOnlyBackupAndExit)
     EXPECT_TRUE(s.press(Qt::Key_F5).isEmpty());
     EXPECT_TRUE(s.press(Qt::Key_F4).isEmpty());
     QSignalSpy backup(&s.window, &MainWindow::backupRequested);
+    QString opened;
+    ui::onModal([&](QWidget *m) {
+        opened = m->objectName();
+        static_cast<QDialog *>(m)->reject();
+    });
     s.window.toolButton(6)->click();
     EXPECT_EQ(backup.count(), 1);
+    EXPECT_EQ(opened, QStringLiteral("frm_backup"));
 }
 
 struct RightsCase

@@ -56,6 +56,21 @@ QString str(const char16_t *s)
     return QString::fromUtf16(s);
 }
 
+QString fieldText(const AppSettings &s, const Field &field)
+{
+    return std::visit(
+        [&](auto member) -> QString {
+            using T = std::remove_cvref_t<decltype(s.*member)>;
+            if constexpr (std::is_same_v<T, int>)
+                return QString::number(s.*member);
+            else if constexpr (std::is_same_v<T, Money>)
+                return (s.*member).toShortString();
+            else
+                return s.*member;
+        },
+        field);
+}
+
 }
 
 std::optional<int> AppSettings::parseInteger(const QString &text)
@@ -125,21 +140,17 @@ bool AppSettings::save(const QString &iniPath, QString *error) const
     std::optional<IniFile> ini = IniFile::read(iniPath, error);
     if (!ini)
         return false;
-    for (const Key &k : Keys) {
-        const QString text = std::visit(
-            [&](auto member) -> QString {
-                using T = std::remove_cvref_t<decltype(this->*member)>;
-                if constexpr (std::is_same_v<T, int>)
-                    return QString::number(this->*member);
-                else if constexpr (std::is_same_v<T, Money>)
-                    return (this->*member).toShortString();
-                else
-                    return this->*member;
-            },
-            k.field);
-        ini->setValue(str(k.section), str(k.name), text);
-    }
+    for (const Key &k : Keys)
+        ini->setValue(str(k.section), str(k.name), fieldText(*this, k.field));
     return ini->save(iniPath, error);
+}
+
+QString AppSettings::text(const QString &section, const QString &key) const
+{
+    for (const Key &k : Keys)
+        if (section.compare(str(k.section), Qt::CaseInsensitive) == 0 && key.compare(str(k.name), Qt::CaseInsensitive) == 0)
+            return fieldText(*this, k.field);
+    return {};
 }
 
 QString AppSettings::printerDevice() const

@@ -48,6 +48,9 @@ struct AppSettings
     static AppSettings load(const QString &iniPath);
     // Writes every key, keeping the file's other sections, keys and their order.
     bool save(const QString &iniPath, QString *error = nullptr) const;
+    // The value in memory of one key of [PRINT] or [SYS] as the file holds it; empty for a key
+    // this struct does not keep.
+    QString text(const QString &section, const QString &key) const;
 
     // The device path of the receipt printer port (0..2); empty for any other port number.
     QString printerDevice() const;

@@ -18,11 +18,6 @@ namespace {
 
 QAtomicInt connectionCounter;
 
-QString notOurs()
-{
-    return QStringLiteral("该文件不是本系统的数据库");
-}
-
 sqlite3 *nativeHandle(const QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
@@ -152,7 +147,7 @@ bool looksLikeSqlite(const QString &path, QString *error)
     const QByteArray header = f.read(16);
     if (header != QByteArray("SQLite format 3\0", 16)) {
         if (error)
-            *error = notOurs();
+            *error = Database::foreignFileText();
         return false;
     }
     return true;
@@ -224,12 +219,12 @@ bool Database::checkSchema(QString *error)
     Query app(*this, QStringLiteral("PRAGMA application_id"));
     if (!app.execFirst()) {
         if (error)
-            *error = app.failed() ? app.error() : notOurs();
+            *error = app.failed() ? app.error() : Database::foreignFileText();
         return false;
     }
     if (app.value(0).toInt() != Schema::ApplicationId) {
         if (error)
-            *error = notOurs();
+            *error = Database::foreignFileText();
         return false;
     }
     Query ver(*this, QStringLiteral("PRAGMA user_version"));
@@ -243,19 +238,43 @@ bool Database::checkSchema(QString *error)
     ver.raw().finish();
     if (version > Schema::Version) {
         if (error)
-            *error = QStringLiteral("数据库版本（%1）高于本程序支持的版本（%2），请使用新版程序")
-                         .arg(version)
-                         .arg(Schema::Version);
+            *error = newerVersionText(version);
         return false;
     }
     if (version < 1) {
         if (error)
-            *error = notOurs();
+            *error = Database::foreignFileText();
         return false;
     }
     if (version < Schema::Version)
         return upgrade(version, error);
     return true;
+}
+
+std::optional<int> Database::storedVersion(const QString &path)
+{
+    if (!looksLikeSqlite(path, nullptr))
+        return std::nullopt;
+    sqlite3 *h = nullptr;
+    std::optional<int> version;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(h, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            version = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return version;
+}
+
+QString Database::foreignFileText()
+{
+    return QStringLiteral("该文件不是本系统的数据库");
+}
+
+QString Database::newerVersionText(int version)
+{
+    return QStringLiteral("数据库版本（%1）高于本程序支持的版本（%2），请使用新版程序").arg(version).arg(Schema::Version);
 }
 
 QString Database::upgradeCopyPath(const QString &path, int fromVersion)

@@ -52,8 +52,14 @@ public:
     std::optional<QSqlQuery> takePrepared(const QString &sql) const;
     void keepPrepared(const QString &sql, const QSqlQuery &query) const;
 
+    // The schema version a file of ours holds; nothing when it cannot be read as one.
+    static std::optional<int> storedVersion(const QString &path);
+
     // Where the copy of an older file is kept before it is upgraded.
     static QString upgradeCopyPath(const QString &path, int fromVersion);
+    // Why a file is refused: not a database of this system, or made by a newer version.
+    static QString foreignFileText();
+    static QString newerVersionText(int version);
 
 private:
     friend class Transaction;

@@ -9,6 +9,18 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// The reader trims values and takes a value in double quotes as the text between them: blanks at
+// either end (a centred receipt title) or quotes of its own survive only inside quotes.
+QString quotedIfNeeded(const QString &value)
+{
+    const bool quoted = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"');
+    return value != value.trimmed() || quoted ? u'"' + value + u'"' : value;
+}
+
+}
+
 IniFile IniFile::load(const QString &path)
 {
     return read(path).value_or(IniFile());
@@ -129,7 +141,7 @@ QString IniFile::toText() const
     const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     for (const Line &l : m_lines) {
         if (l.kind == Line::Entry)
-            out += l.name + u'=' + l.value;
+            out += l.name + u'=' + quotedIfNeeded(l.value);
         else if (l.kind == Line::Section && l.text.isEmpty())
             out += u'[' + l.name + u']';
         else

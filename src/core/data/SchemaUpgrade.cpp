@@ -72,7 +72,7 @@ bool step5(Database &db, QString *error)
 
 // A template's name is unique within its grid: saving replaces the template of that name. Where
 // an older program appended a second row of one name, the one written last is kept.
-bool step9(Database &db, QString *error)
+bool step6(Database &db, QString *error)
 {
     return runAll(db,
                   {"DELETE FROM S00101 WHERE EXISTS (SELECT 1 FROM S00101 n WHERE n.GUID = S00101.GUID "
@@ -93,7 +93,7 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {3, step3},
         {4, step4},
         {5, step5},
-        {9, step9},
+        {6, step6},
     };
     return steps;
 }

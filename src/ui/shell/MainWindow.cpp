@@ -4,8 +4,10 @@
 #include "Workspace.h"
 #include "common/AppInfo.h"
 #include "common/Icons.h"
+#include "maintenance/BackupController.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -128,7 +130,17 @@ MainWindow::MainWindow(UiContext &ctx, KeyboardFilter *keys, QWidget *parent) : 
         m_timer->start();
     connect(m_timer, &QTimer::timeout, this, &MainWindow::timedBackupDue);
 
+    m_backups = new BackupController(ctx, this, [this] { m_workspace->reloadAfterRestore(); });
+    connect(this, &MainWindow::backupRequested, m_backups, &BackupController::showDialog);
+    connect(this, &MainWindow::timedBackupDue, m_backups, &BackupController::timedBackup);
+
     resize(1280, 800);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    m_backups->askAtExit();
+    event->accept();
 }
 
 void MainWindow::applyPageRights()

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+class BackupController;
 class KeyboardFilter;
 class QLabel;
 class QTimer;
@@ -21,6 +22,7 @@ public:
     Workspace *workspace() const { return m_workspace; }
     QToolButton *toolButton(int index) const { return m_buttons.value(index); }
     QTimer *backupTimer() const { return m_timer; }
+    BackupController *backups() const { return m_backups; }
 
 signals:
     void backupRequested();       // "备份还原"
@@ -28,6 +30,8 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Asks whether to back up first; the window closes (and the program ends) either way.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void applyPageRights();
@@ -37,6 +41,7 @@ private:
     Workspace *m_workspace;
     QList<QToolButton *> m_buttons;
     QTimer *m_timer;
+    BackupController *m_backups;
     QLabel *m_caps;
     QLabel *m_num;
     QLabel *m_scroll;

@@ -1,12 +1,19 @@
 #include "Workspace.h"
 
 #include "CommandLists.h"
+#include "catalogue/ProductSettingsTab.h"
+#include "catalogue/StaffTab.h"
+#include "checkout/CounterTab.h"
 #include "common/DataGrid.h"
 #include "common/WorkspaceTab.h"
+#include "members/CardSettingsTab.h"
 #include "members/MemberPasswordDialog.h"
+#include "reminders/AppointmentsTab.h"
 #include "reminders/AutoReminderWindow.h"
+#include "reminders/RemindersTab.h"
 #include "reports/ReportActions.h"
 #include "reports/ReportTemplates.h"
+#include "security/RightsTab.h"
 #include "security/SecurityService.h"
 
 #include <QAction>
@@ -194,6 +201,33 @@ MemberPasswordDialog &Workspace::passwordDialog()
     if (!m_passwordDialog)
         m_passwordDialog = new MemberPasswordDialog(m_ctx.prompter, this);
     return *m_passwordDialog;
+}
+
+void Workspace::reloadAfterRestore()
+{
+    if (auto *counter = qobject_cast<CounterTab *>(tabContent(WorkspaceTabId::Counter)))
+        counter->clearCounter();
+    for (DataGrid *grid : findChildren<DataGrid *>())
+        grid->refresh();   // lists read a page at a time
+    if (auto *cards = qobject_cast<CardSettingsTab *>(tabContent(WorkspaceTabId::CardSettings)))
+        cards->reload();
+    if (auto *products = qobject_cast<ProductSettingsTab *>(tabContent(WorkspaceTabId::ProductSettings))) {
+        products->reloadCategories();
+        products->reloadExchangeGoods();
+        products->reloadProducts();
+    }
+    if (auto *staff = qobject_cast<StaffTab *>(tabContent(WorkspaceTabId::Staff)))
+        staff->reload();
+    if (auto *rights = qobject_cast<RightsTab *>(tabContent(WorkspaceTabId::Permissions))) {
+        rights->reloadGroups();
+        rights->reloadUsers();
+    }
+    if (auto *reminders = qobject_cast<RemindersTab *>(tabContent(WorkspaceTabId::Reminders)))
+        reminders->query();
+    if (auto *appointments = qobject_cast<AppointmentsTab *>(tabContent(WorkspaceTabId::Appointments))) {
+        appointments->reloadStaff();
+        appointments->query();
+    }
 }
 
 bool Workspace::hasRight(const QString &right) const

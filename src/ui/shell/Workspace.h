@@ -47,6 +47,8 @@ public:
     bool hasRight(const QString &right) const;
     // The card password confirmation, made once and shared by the member page and the counter.
     MemberPasswordDialog &passwordDialog();
+    // After a restore replaced the data: the counter is cleared and the lists are read again.
+    void reloadAfterRestore();
     // frm_auto, made on first use and kept; nothing before it was opened.
     AutoReminderWindow *autoReminderWindow() const { return m_autoReminders; }
     // What the grid menus do; made with the menus when the workspace is first shown.

@@ -5,6 +5,7 @@
 #include "catalogue/StaffTab.h"
 #include "checkout/CounterTab.h"
 #include "common/QueryPage.h"
+#include "maintenance/ParametersTab.h"
 #include "members/CardSettingsTab.h"
 #include "members/MembersTab.h"
 #include "reminders/AppointmentsTab.h"
@@ -59,6 +60,7 @@ QWidget *create(WorkspaceTabId id, UiContext &ctx, Workspace &workspace)
     case WorkspaceTabId::MultiLevelQuery: return new MultiLevelQueryTab;
     case WorkspaceTabId::MemberQuery: return new MemberQueryTab(ctx);
     case WorkspaceTabId::Counter: return new CounterTab(ctx, workspace);
+    case WorkspaceTabId::Parameters: return new ParametersTab(ctx);
     case WorkspaceTabId::Reminders: return new RemindersTab(ctx, workspace);
     case WorkspaceTabId::Appointments: return new AppointmentsTab(ctx, workspace);
     case WorkspaceTabId::Ranking: return StatisticsTabs::ranking(ctx);
