@@ -4,9 +4,41 @@
 #include "data/Money.h"
 
 #include <QFile>
+#include <optional>
 #include <xlsxwriter.h>
 
 namespace {
+
+// The parts of a date-time in its stored form ("yyyy-MM-dd HH:mm:ss.zzz", or the date alone),
+// read straight from the text: through QDateTime every cell would ask the time zone.
+std::optional<lxw_datetime> storedParts(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString s = v.toString();
+    const auto digits = [&s](qsizetype at, qsizetype n, int *out) {
+        int x = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            if (i >= s.size() || !s[i].isDigit())
+                return false;
+            x = x * 10 + s[i].digitValue();
+        }
+        *out = x;
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    if (s.size() < 10 || !digits(0, 4, &y) || s[4] != u'-' || !digits(5, 2, &mo) || s[7] != u'-' || !digits(8, 2, &d))
+        return std::nullopt;
+    if (s.size() > 10
+        && (s.size() < 19 || s[10] != u' ' || !digits(11, 2, &h) || s[13] != u':' || !digits(14, 2, &mi) || s[16] != u':'
+            || !digits(17, 2, &sec)))
+        return std::nullopt;
+    if (s.size() > 19 && (s.size() != 23 || s[19] != u'.' || !digits(20, 3, &ms)))
+        return std::nullopt;
+    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, sec))
+        return std::nullopt;
+    return lxw_datetime{y, mo, d, h, mi, sec + ms / 1000.0};
+}
 
 // A workbook in libxlsxwriter's constant-memory mode: each row goes to disk as it comes, so a
 // million rows cost what a hundred do. Numbers are numbers in the list's format, dates are
@@ -162,13 +194,16 @@ private:
         case CellFormat::Kind::Date:
         case CellFormat::Kind::DateTime:
         case CellFormat::Kind::Time: {
-            const QDateTime dt = DbTime::fromStored(v);
-            if (!dt.isValid())
-                return text(r, c, v.toString(), nullptr);
-            const QDate d = dt.date();
-            const QTime t = dt.time();
-            lxw_datetime x{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
-            return check(worksheet_write_datetime(m_sheet, r, lxw_col_t(c), &x, fmt));
+            std::optional<lxw_datetime> x = storedParts(v);
+            if (!x) {
+                const QDateTime dt = DbTime::fromStored(v);
+                if (!dt.isValid())
+                    return text(r, c, v.toString(), nullptr);
+                const QDate d = dt.date();
+                const QTime t = dt.time();
+                x = lxw_datetime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
+            }
+            return check(worksheet_write_datetime(m_sheet, r, lxw_col_t(c), &*x, fmt));
         }
         case CellFormat::Kind::YesNo: return text(r, c, f.text(v), nullptr);
         case CellFormat::Kind::Text: break;

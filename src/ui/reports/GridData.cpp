@@ -67,7 +67,7 @@ double widthOf(const Dataset::Field &f)
     case K::DateTime: values = 34; break;
     case K::Date: values = 20; break;
     case K::Money: values = 20; break;
-    case K::Number:
+    case K::Number: values = 20; break;
     case K::Integer: values = 16; break;
     case K::YesNo: values = 10; break;
     default: break;
@@ -103,9 +103,16 @@ ReportTemplate defaultTemplate(const DataGrid &grid)
         band.columns << c;
         width += c.width;
     }
-    // A wide list goes across the paper.
-    if (band.kind == ReportTemplate::Band::Kind::Table && width > t.bodyWidth())
+    // A wide list goes across the paper; the columns past its width start unticked, for the
+    // owner to choose from, rather than squeezing every figure until it breaks over lines.
+    if (band.kind == ReportTemplate::Band::Kind::Table && width > t.bodyWidth()) {
         t.orientation = ReportTemplate::Orientation::Landscape;
+        double used = 0;
+        for (ReportTemplate::Column &c : band.columns) {
+            used += c.width;
+            c.shown = used <= t.bodyWidth();
+        }
+    }
     t.bands = {band};
     t.footers = {QStringLiteral("第[页码]页 共[总页数]页")};
     return t;

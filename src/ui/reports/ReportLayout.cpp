@@ -182,6 +182,14 @@ struct PlacedColumn
     ReportTemplate::Column column;
     CellFormat source;
     double x = 0, width = 0;
+
+    // A figure is never broken over lines: one too wide for its column runs past its edge.
+    bool isFigure() const
+    {
+        using F = ReportTemplate::Format;
+        const F f = column.format;
+        return f == F::Money || f == F::Fixed2 || f == F::Integer || (f == F::Text && source.isNumeric());
+    }
 };
 
 QVector<PlacedColumn> placeColumns(const ReportTemplate::Band &band, const Dataset *data, double left, double width)
@@ -221,7 +229,7 @@ bool ReportLayout::table(State &s, const ReportTemplate::Band &band, QString *er
         QVector<QStringList> lines(columns.size());
         int most = 1;
         for (int i = 0; i < columns.size(); ++i) {
-            lines[i] = m.wrap(texts[i], columns[i].width - 2 * CellPadding);
+            lines[i] = columns[i].isFigure() ? QStringList{texts[i]} : m.wrap(texts[i], columns[i].width - 2 * CellPadding);
             most = qMax(most, int(lines[i].size()));
         }
         const double height = most * m.line + RowPadding;

@@ -121,8 +121,16 @@ void ReportListDialog::createTemplate()
     DataGrid *grid = m_actions.grid(m_key);
     const ReportTemplate t = grid ? GridData::defaultTemplate(*grid) : ReportTemplate{};
     ReportDesigner designer(m_ctx, m_actions, {m_key, name, m_key}, t, this);
+    designDone(designer);
+}
+
+void ReportListDialog::designDone(QDialog &designer)
+{
     designer.exec();
     refresh();
+    // The keys come back to the list the designer was opened from.
+    activateWindow();
+    m_list->setFocus();
 }
 
 std::optional<std::pair<ReportStore::Stored, ReportTemplate>> ReportListDialog::selectedTemplate(const QString &failure)
@@ -148,8 +156,7 @@ void ReportListDialog::designTemplate()
     if (!chosen)
         return;
     ReportDesigner designer(m_ctx, m_actions, {chosen->first.guid, chosen->first.name, m_key}, chosen->second, this);
-    designer.exec();
-    refresh();
+    designDone(designer);
 }
 
 void ReportListDialog::deleteTemplate()

@@ -33,6 +33,8 @@ protected:
 private:
     // Reads the names again and selects the first; a failure leaves the list as it was.
     void refresh();
+    // Runs the designer, then reads the names again.
+    void designDone(QDialog &designer);
     QString selected() const;
     // The selected template read and understood; `failure` is said when it cannot be read.
     std::optional<std::pair<ReportStore::Stored, ReportTemplate>> selectedTemplate(const QString &failure);
