@@ -1,6 +1,7 @@
 #include "ShopRows.h"
 #include "UiTestKit.h"
 #include "common/DataGrid.h"
+#include "common/QueryPage.h"
 #include "members/MemberFilterPanel.h"
 #include "members/MembersTab.h"
 #include "reports/ReportActions.h"
@@ -510,4 +511,71 @@ TEST(ReportFlow, ATemplateTravelsThroughAFile)
     EXPECT_EQ(ReportStore(f.t.db()).find(QStringLiteral("cxGrid8"), QStringLiteral("交班单"))->rep, t.toJson());
     EXPECT_TRUE(f.prompter.texts().contains(QStringLiteral("报表模板的版本（2）比本程序新，请先升级程序")))
         << f.prompter.texts().join(u'|').toStdString();
+}
+
+// The handover sheet an owner designs for "交班统计": the shift's figures as a card, the sales
+// with their sums, a line to sign. What prints is what the grid's views show, to the cent.
+TEST(ReportFlow, AHandoverSheetPrintsTheFiguresOfTheGrid)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    const qlonglong li = ShopRows::member(f.t, {QStringLiteral("8001"), QStringLiteral("李丽")});
+    const qlonglong cut = ShopRows::product(f.t, QStringLiteral("F01"), QStringLiteral("剪发"), QStringLiteral("服务类"), yuan("50"));
+    ShopRows::sale(f.t, {QStringLiteral("202612010001"), QStringLiteral("2026-12-01 10:00:00.000"), li, yuan("100.1")});
+    ShopRows::line(f.t, {QStringLiteral("202612010001"), cut, 1, yuan("50"), 1, 1, yuan("50"), yuan("50")});
+    ShopRows::line(f.t, {QStringLiteral("202612010001"), cut, 2, yuan("50.1"), 1, 1, yuan("50.1"), yuan("50.1")});
+    ShopRows::sale(f.t, {QStringLiteral("202612010002"), QStringLiteral("2026-12-01 11:00:00.000"), -1, yuan("45.5")});
+    ShopRows::line(f.t, {QStringLiteral("202612010002"), cut, 1, yuan("45.5"), 1, 1, yuan("45.5"), yuan("45.5")});
+    ShopRows::topUp(f.t, li, QStringLiteral("2026-12-01 09:00:00.000"), yuan("200"), yuan("20"), QStringLiteral("收银员"));
+
+    using T = ReportTemplate;
+    T sheet;
+    sheet.paper = T::Paper::A5;
+    sheet.titles = {QStringLiteral("交班单"), QStringLiteral("操作员：[操作员]")};
+    sheet.bands = {{T::Band::Kind::Card, QStringLiteral("frxds_jbtjtol"), QStringLiteral("本班合计"),
+                    {{QStringLiteral("TOLAMT"), QStringLiteral("消费合计"), 30, T::Align::Right, T::Format::Money},
+                     {QStringLiteral("ALLAMT"), QStringLiteral("收款合计"), 30, T::Align::Right, T::Format::Money}}},
+                   {T::Band::Kind::Table, QStringLiteral("frxds_jbtjxf"), QStringLiteral("消费明细"),
+                    {{QStringLiteral("PLUNAME"), QStringLiteral("商品"), 40, T::Align::Left, T::Format::Text, T::Total::Count},
+                     {QStringLiteral("ABSAMT"), QStringLiteral("金额"), 30, T::Align::Right, T::Format::Money, T::Total::Sum}}},
+                   {T::Band::Kind::Text, {}, {}, {}, QStringLiteral("收银员签字：______")}};
+    ASSERT_TRUE(ReportStore(f.t.db()).save(QStringLiteral("cxGrid8"), QStringLiteral("交班单"), QStringLiteral("cxGrid8"),
+                                           sheet.toJson()));
+    CapturedOutput out;
+    f.ctx.reportOutput = &out;
+    MainWindow window(f.ctx, f.keys);
+    ui::activate(&window);
+    window.toolButton(5)->click();
+    auto *from = ui::find<QWidget>(window.workspace(), QStringLiteral("cx_jbbdat"));
+    from->setFocus();
+    ui::type(QStringLiteral("20261201080000"));
+    ui::key(Qt::Key_Tab);
+    ui::type(QStringLiteral("20261201200000"));
+    auto *grid = ui::find<DataGrid>(window.workspace(), QStringLiteral("cxGrid8"));
+    qobject_cast<QueryPage *>(window.workspace()->tabContent(WorkspaceTabId::Handover))->queryButton()->click();
+    GridView *card = grid->viewFor(QStringLiteral("ds_jbtjtol"));
+    GridView *lines = grid->viewFor(QStringLiteral("ds_jbtjxf"));
+    ASSERT_TRUE(ui::waitUntil([&] {
+        for (int i = 0; i < grid->viewCount(); ++i)
+            if (grid->gridView(i)->loading() || grid->gridView(i)->footerPending())
+                return false;
+        return card->rowCount() == 1;
+    }));
+    // The menu is the grid's on whichever view shows.
+    grid->setCurrentView(2);
+    pick(grid, {QStringLiteral("打印"), QStringLiteral("交班单")});
+    ASSERT_EQ(out.printed.size(), 1u);
+    const ReportDocument &doc = out.printed[0];
+    EXPECT_EQ(texts(doc, ReportItem::Style::Subtitle), QStringList{QStringLiteral("操作员：系统管理员")});
+    EXPECT_EQ(texts(doc, ReportItem::Style::CardLabel), (QStringList{QStringLiteral("消费合计："), QStringLiteral("收款合计：")}));
+    const QStringList cells = texts(doc, ReportItem::Style::Cell);
+    ASSERT_GE(cells.size(), 2);
+    EXPECT_EQ(cells.mid(0, 2), (QStringList{card->cellText(0, QStringLiteral("TOLAMT")), card->cellText(0, QStringLiteral("ALLAMT"))}));
+    EXPECT_EQ(cells[0], QStringLiteral("145.60"));
+    // The member's two lines (walk-in sales are not in this view), counted and summed as the
+    // grid's footer sums them.
+    EXPECT_EQ(lines->rowCount(), 2);
+    EXPECT_EQ(texts(doc, ReportItem::Style::Total), (QStringList{QStringLiteral("2"), lines->footerText(QStringLiteral("ABSAMT"))}));
+    EXPECT_EQ(lines->footerText(QStringLiteral("ABSAMT")), QStringLiteral("100.10"));
+    EXPECT_EQ(texts(doc, ReportItem::Style::Text), QStringList{QStringLiteral("收银员签字：______")});
 }
