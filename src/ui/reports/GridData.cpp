@@ -77,6 +77,21 @@ double widthOf(const Dataset::Field &f)
 
 }
 
+ReportTemplate::Column column(const Dataset::Field &f, ReportTemplate::Band::Kind kind)
+{
+    ReportTemplate::Column c;
+    c.field = f.field;
+    c.caption = f.caption;
+    c.width = widthOf(f);
+    c.format = formatOf(f.format);
+    c.align = f.format.isNumeric()                    ? ReportTemplate::Align::Right
+              : f.format.kind == CellFormat::Kind::YesNo ? ReportTemplate::Align::Centre
+                                                         : ReportTemplate::Align::Left;
+    // A card shows one row: a sum of it says nothing.
+    c.total = kind == ReportTemplate::Band::Kind::Table ? f.footer : ReportTemplate::Total::None;
+    return c;
+}
+
 ReportTemplate defaultTemplate(const DataGrid &grid)
 {
     const GridView *view = grid.currentView();
@@ -91,17 +106,8 @@ ReportTemplate defaultTemplate(const DataGrid &grid)
         band.caption = view->caption();
     double width = 0;
     for (const Dataset::Field &f : d.fields) {
-        ReportTemplate::Column c;
-        c.field = f.field;
-        c.caption = f.caption;
-        c.width = widthOf(f);
-        c.format = formatOf(f.format);
-        c.align = f.format.isNumeric() ? ReportTemplate::Align::Right
-                  : f.format.kind == CellFormat::Kind::YesNo ? ReportTemplate::Align::Centre
-                                                             : ReportTemplate::Align::Left;
-        c.total = f.footer;
-        band.columns << c;
-        width += c.width;
+        band.columns << column(f, band.kind);
+        width += band.columns.last().width;
     }
     // A wide list goes across the paper; the columns past its width start unticked, for the
     // owner to choose from, rather than squeezing every figure until it breaks over lines.

@@ -16,6 +16,9 @@ QString datasetName(const DataGrid &grid, const GridView &view);
 Dataset dataset(const DataGrid &grid, const GridView &view);
 // The caption of the workspace tab (or else the window) that holds a widget.
 QString tabCaption(const QWidget *w);
+// A template column over a field, with its format, a width its values need and, in a table, the
+// list's footer.
+ReportTemplate::Column column(const Dataset::Field &f, ReportTemplate::Band::Kind kind);
 // A new template for a grid's view on show: its shown columns with their formats and sums, the
 // tab's caption as title, and the page number at the foot.
 ReportTemplate defaultTemplate(const DataGrid &grid);

@@ -1,5 +1,6 @@
 #include "ReportDesigner.h"
 
+#include "GridData.h"
 #include "ReportActions.h"
 #include "common/Buttons.h"
 #include "common/UiContext.h"
@@ -345,12 +346,8 @@ void ReportDesigner::fillColumns(const ReportTemplate::Band &band)
                 return c.field.compare(f.field, Qt::CaseInsensitive) == 0;
             });
             if (!listed) {
-                T::Column c;
-                c.field = f.field;
-                c.caption = f.caption;
-                c.shown = false;
-                c.align = f.format.isNumeric() ? T::Align::Right : T::Align::Left;
-                rows << c;
+                rows << GridData::column(f, band.kind);
+                rows.last().shown = false;
             }
         }
     }
@@ -447,14 +444,8 @@ void ReportDesigner::datasetChosen()
     b.dataset = m_dataset->currentData().toString();
     b.columns.clear();
     if (const Dataset *d = dataset(b.dataset)) {
-        for (const Dataset::Field &f : d->fields) {
-            T::Column c;
-            c.field = f.field;
-            c.caption = f.caption;
-            c.align = f.format.isNumeric() ? T::Align::Right : T::Align::Left;
-            c.total = b.kind == T::Band::Kind::Table ? f.footer : T::Total::None;
-            b.columns << c;
-        }
+        for (const Dataset::Field &f : d->fields)
+            b.columns << GridData::column(f, b.kind);
     }
     m_bands[m_band] = b;
     fillColumns(b);
