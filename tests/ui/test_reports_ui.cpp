@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -578,4 +579,24 @@ TEST(ReportFlow, AHandoverSheetPrintsTheFiguresOfTheGrid)
     EXPECT_EQ(texts(doc, ReportItem::Style::Total), (QStringList{QStringLiteral("2"), lines->footerText(QStringLiteral("ABSAMT"))}));
     EXPECT_EQ(lines->footerText(QStringLiteral("ABSAMT")), QStringLiteral("100.10"));
     EXPECT_EQ(texts(doc, ReportItem::Style::Text), QStringList{QStringLiteral("收银员签字：______")});
+}
+
+// The pages the preview shows go to a PDF file as they are: its paper and its page count.
+TEST(ReportLayoutPage, ThePagesMakeAPdfOfTheirPaper)
+{
+    FixedPage page;
+    QString error;
+    const std::optional<ReportDocument> doc = page.run(&error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    const QString path = page.t.path(QStringLiteral("余额表.pdf"));
+    {
+        QPdfWriter pdf(path);
+        ReportPainter::preparePaper(pdf, *doc);
+        ReportPainter::paint(pdf, *doc);
+    }
+    const QByteArray body = readAll(path);
+    ASSERT_TRUE(body.startsWith("%PDF-"));
+    EXPECT_TRUE(body.contains("/Count " + QByteArray::number(doc->pages.size()))) << doc->pages.size();
+    // A5 upright, in whole points.
+    EXPECT_TRUE(body.contains("/MediaBox [0 0 420.000000 595.000000]"));
 }
