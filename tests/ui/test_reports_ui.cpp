@@ -319,7 +319,12 @@ INSTANTIATE_TEST_SUITE_P(Files, ExportByExtension,
                          testing::Values(ExportCase{"list.xlsx", "xlsx"}, ExportCase{"list.XLS", "xlsx"},
                                          ExportCase{"list.xml", "xml"}, ExportCase{"list.TXT", "txt"},
                                          ExportCase{"report.HTML", "html"}, ExportCase{"report.htm", nullptr},
-                                         ExportCase{"list.csv", nullptr}, ExportCase{"list", nullptr}));
+                                         ExportCase{"list.csv", nullptr}, ExportCase{"list", nullptr}),
+                         [](const testing::TestParamInfo<ExportCase> &i) {
+                             std::string name = i.param.file;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 // The export runs the grid's statement again: every member, not only the page read so far, in
 // the order on show, then the footer.

@@ -53,6 +53,15 @@ QVector<Dataset> ReportActions::datasets(const DataGrid *first) const
     return out;
 }
 
+QString ReportActions::documentsPath(const QString &name)
+{
+    // The documents folder where there is one, else the home folder (never the program's own).
+    QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!folder.exists())
+        folder = QDir::home();
+    return folder.filePath(name);
+}
+
 ReportOutput &ReportActions::output()
 {
     if (m_ctx.reportOutput)
@@ -188,8 +197,7 @@ void ReportActions::preview(DataGrid *grid, const QString &templateName)
 void ReportActions::exportGrid(DataGrid *grid)
 {
     const Dataset data = GridData::dataset(*grid, *grid->currentView());
-    QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                        .filePath(data.caption.isEmpty() ? grid->objectName() : data.caption);
+    const QString start = documentsPath(data.caption.isEmpty() ? grid->objectName() : data.caption);
     const std::optional<QString> path =
         m_ctx.prompter.saveFile(grid, QStringLiteral("数据导出为："), start + QStringLiteral(".xlsx"),
                                 QStringLiteral("Excel文件 (*.xlsx);;XML文件 (*.xml);;文本文件 (*.txt);;网页文件 (*.html)"));

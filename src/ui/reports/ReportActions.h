@@ -45,6 +45,8 @@ public:
     QVector<Dataset> datasets(const DataGrid *first = nullptr) const;
     DataGrid *grid(const QString &name) const;
     ReportOutput &output();
+    // Where the file dialogs start: `name` in the operator's documents folder.
+    static QString documentsPath(const QString &name);
 
 private:
     // Runs a job on the background connection while a progress window counts its rows; the job

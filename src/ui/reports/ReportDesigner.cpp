@@ -555,7 +555,8 @@ void ReportDesigner::reject()
 void ReportDesigner::saveAs()
 {
     const std::optional<QString> path =
-        m_ctx.prompter.saveFile(this, QStringLiteral("另存为"), m_key.name + QStringLiteral(".json"), QStringLiteral("报表模板 (*.json)"));
+        m_ctx.prompter.saveFile(this, QStringLiteral("另存为"), ReportActions::documentsPath(m_key.name + QStringLiteral(".json")),
+                                QStringLiteral("报表模板 (*.json)"));
     if (!path)
         return;
     QSaveFile file(*path);
@@ -565,7 +566,7 @@ void ReportDesigner::saveAs()
 
 void ReportDesigner::open()
 {
-    const std::optional<QString> path = m_ctx.prompter.openFile(this, QStringLiteral("打开"), QString(), QStringLiteral("报表模板 (*.json)"));
+    const std::optional<QString> path = m_ctx.prompter.openFile(this, QStringLiteral("打开"), ReportActions::documentsPath({}), QStringLiteral("报表模板 (*.json)"));
     if (!path)
         return;
     QFile file(*path);
