@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Dataset.h"
-#include "JobProgress.h"
+#include "RowProgress.h"
 #include "data/OpResult.h"
 
 #include <QString>
@@ -20,7 +20,7 @@ enum class Format { Xlsx, Xml, Text, Html };
 std::optional<Format> formatFor(const QString &path);
 QString unsupportedMessage();   // "不支持的导出格式"
 
-using Progress = JobProgress;
+using Progress = RowProgress;
 
 // Writes a temporary file beside `path` and puts it in its place only when it is whole: a
 // failure or a cancel leaves no half-written file and an older file as it was. A failure says

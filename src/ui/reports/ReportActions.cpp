@@ -73,7 +73,7 @@ ReportOutput &ReportActions::output()
 
 bool ReportActions::run(QWidget *parent, const QString &label, Job job, QString *error)
 {
-    auto shared = std::make_shared<JobProgress>();
+    auto shared = std::make_shared<RowProgress>();
     const QString channel = QStringLiteral("report%1").arg(++m_jobs);
     bool finished = false;
     QEventLoop loop;
@@ -130,7 +130,7 @@ std::optional<ReportDocument> ReportActions::layout(QWidget *parent, const Repor
     auto doc = std::make_shared<std::optional<ReportDocument>>();
     QString error;
     const bool done = run(parent, QStringLiteral("正在生成报表…"),
-                          [t, sets, values, doc](Database &db, JobProgress &progress) {
+                          [t, sets, values, doc](Database &db, RowProgress &progress) {
                               QString err;
                               *doc = ReportLayout(t, sets, values).run(db, &progress, &err);
                               return err;
@@ -211,7 +211,7 @@ void ReportActions::exportGrid(DataGrid *grid)
     QString error;
     const QString target = *path;
     const bool done = run(grid, QStringLiteral("正在导出“%1”…").arg(QFileInfo(target).fileName()),
-                          [data, format, target](Database &db, JobProgress &progress) {
+                          [data, format, target](Database &db, RowProgress &progress) {
                               return GridExport::write(db, data, *format, target, &progress).message;
                           },
                           &error);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ReportLayout.h"
-#include "reports/JobProgress.h"
+#include "reports/RowProgress.h"
 #include "reports/ReportTemplate.h"
 
 #include <QObject>
@@ -51,7 +51,7 @@ public:
 private:
     // Runs a job on the background connection while a progress window counts its rows; the job
     // returns an error text (empty when it worked). False when cancelled.
-    using Job = std::function<QString(Database &db, JobProgress &progress)>;
+    using Job = std::function<QString(Database &db, RowProgress &progress)>;
     bool run(QWidget *parent, const QString &label, Job job, QString *error);
     std::optional<ReportDocument> layout(QWidget *parent, const ReportTemplate &t);
     void printStored(DataGrid *grid, const QString &name, bool toPrinter);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/Dataset.h"
-#include "reports/JobProgress.h"
+#include "reports/RowProgress.h"
 #include "reports/ReportPlaceholders.h"
 #include "reports/ReportTemplate.h"
 
@@ -53,7 +53,7 @@ struct ReportDocument
 class ReportLayout
 {
 public:
-    using Progress = JobProgress;
+    using Progress = RowProgress;
 
     ReportLayout(const ReportTemplate &t, QHash<QString, Dataset> datasets, ReportPlaceholders::Values values);
 

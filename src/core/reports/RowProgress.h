@@ -5,7 +5,7 @@
 
 // Shared between a long job on the background connection and the window that shows its
 // progress: the rows done so far, and the operator's request to stop.
-struct JobProgress
+struct RowProgress
 {
     std::atomic<qint64> rows{0};
     std::atomic<bool> cancelled{false};
