@@ -66,7 +66,7 @@ double widthOf(const Dataset::Field &f)
     switch (f.format.kind) {
     case K::DateTime: values = 34; break;
     case K::Date: values = 20; break;
-    case K::Money: values = 20; break;
+    case K::Money: values = 24; break;   // a total of a long list runs to ten figures
     case K::Number: values = 20; break;
     case K::Integer: values = 16; break;
     case K::YesNo: values = 10; break;
