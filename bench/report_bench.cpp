@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -100,6 +101,10 @@ void layoutCase(benchmark::State &state, bool program)
                 return;
             }
             state.counters["pages"] = double(doc->pages.size());
+            // The laid-out pages are held until they are printed or previewed.
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
         } else {
             qint64 rows = 0, sum = 0;
             if (!rawRead(state, &rows, &sum, [](sqlite3_stmt *st) {
