@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "TestRows.h"
 #include "catalogue/CatalogueService.h"
 #include "catalogue/PinyinInitials.h"
 #include "data/DbTime.h"
@@ -17,21 +18,6 @@ QString initials(const char *letters)
     for (const char *p = letters; *p; ++p)
         s += *p == '_' ? None : QChar::fromLatin1(*p);
     return s;
-}
-
-qlonglong addProduct(TestDatabase &t, const QString &code, const QString &category, qlonglong priceUnits = 0,
-                     double stock = 0)
-{
-    Query q(t.db(), QStringLiteral("insert into b05(pluno,pluname,dptname,csprc,slprc,jhzk,kcqty) "
-                                   "values(:A,:B,:C,:D,:E,0.9,:F)"));
-    q.bind(QStringLiteral(":A"), code)
-        .bind(QStringLiteral(":B"), QStringLiteral("商品") + code)
-        .bind(QStringLiteral(":C"), category)
-        .bind(QStringLiteral(":D"), priceUnits)
-        .bind(QStringLiteral(":E"), priceUnits * 2)
-        .bind(QStringLiteral(":F"), stock);
-    EXPECT_TRUE(q.exec()) << q.error().toStdString();
-    return q.lastInsertId().toLongLong();
 }
 
 }
@@ -121,96 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"lone high surrogate", u"\xD83D会", "_H", "_H"},
                       TextCase{"lone low surrogate at the end", u"会\xDE00", "H_", "H_"}));
 
-TEST(Catalogue, CategoryDeletionIsRefusedWhileAProductNamesIt)
-{
-    TestDatabase t;
-    CatalogueService s(t.db());
-    t.exec(QStringLiteral("insert into b03(dptno,dptname) values('02','饮料'),('02','饮料旧'),('03','零食')"));
-    const qlonglong cola = addProduct(t, QStringLiteral("P1"), QStringLiteral("饮料"));
-    const QVariant drinks = t.scalar(QStringLiteral("select dptid from b03 where dptname='饮料'"));
-
-    const OpResult refused = s.deleteCategory(drinks, QStringLiteral("02"), QStringLiteral("饮料"));
-    EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.notice);
-    EXPECT_EQ(refused.message, QStringLiteral("你要删除的类别已存在有效商品，删除失败"));
-    EXPECT_EQ(t.count(QStringLiteral("b03")), 4);
-
-    t.exec(QStringLiteral("delete from b05 where pluid=%1").arg(cola));
-    const OpResult done = s.deleteCategory(drinks, QStringLiteral("02"), QStringLiteral("饮料"));
-    EXPECT_TRUE(done.ok);
-    EXPECT_FALSE(done.notice);
-    EXPECT_EQ(done.message, QStringLiteral("类别编码为【02】删除成功！"));
-    // Only the row that was checked goes, not another one sharing its code.
-    EXPECT_EQ(t.count(QStringLiteral("b03"), QStringLiteral("dptname='饮料'")), 0);
-    EXPECT_EQ(t.count(QStringLiteral("b03")), 3);
-}
-
-struct ProductRefCase
-{
-    const char *name;
-    const char *reference;   // statement with %1 for the product id; empty for none
-    bool deleted;
-};
-
-void PrintTo(const ProductRefCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class ProductDeletion : public ::testing::TestWithParam<ProductRefCase> {};
-
-TEST_P(ProductDeletion, IsRefusedWhileACountBalanceOrASaleLineRefersToIt)
-{
-    const ProductRefCase c = GetParam();
-    TestDatabase t;
-    CatalogueService s(t.db());
-    const qlonglong id = addProduct(t, QStringLiteral("P7"), QStringLiteral("服务类"));
-    const qlonglong other = addProduct(t, QStringLiteral("P8"), QStringLiteral("服务类"));
-    // A reference to another product never keeps this one.
-    t.exec(QStringLiteral("insert into posdt(uid,pluid,sno,qty) values('202401010001',%1,1,1)").arg(other));
-    if (*c.reference)
-        t.exec(QString::fromUtf8(c.reference).arg(id));
-
-    const OpResult d = s.deleteProduct(id, QStringLiteral("P7"));
-    EXPECT_EQ(d.ok, c.deleted);
-    EXPECT_EQ(d.notice, !c.deleted);
-    EXPECT_EQ(d.message, c.deleted ? QStringLiteral("商品编码为【P7】删除成功！")
-                                          : QStringLiteral("你要删除的商品已存在记次项目，删除失败"));
-    EXPECT_EQ(t.count(QStringLiteral("b05"), QStringLiteral("pluid=%1").arg(id)), c.deleted ? 0 : 1);
-    EXPECT_EQ(t.count(QStringLiteral("b05"), QStringLiteral("pluid=%1").arg(other)), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProductDeletion,
-    ::testing::Values(ProductRefCase{"unreferenced", "", true},
-                      ProductRefCase{"count balance", "insert into basvipjc(vipid,pluid,num) values(1,%1,3)", false},
-                      ProductRefCase{"sale line", "insert into posdt(uid,pluid,sno,qty) values('202401010002',%1,1,2)",
-                                     false}));
-
-TEST(Catalogue, ExchangeGoodsAndStaffAreDeletedWhateverRefersToThem)
-{
-    TestDatabase t;
-    CatalogueService s(t.db());
-    t.exec(QStringLiteral("insert into b04(pluno,pluname) values('D1','毛巾')"));
-    const int goods = t.scalar(QStringLiteral("select pluid from b04")).toInt();
-    t.exec(QStringLiteral("insert into basvipuse(vipid,pluid,qty,typ) values(1,%1,1,0)").arg(goods));
-    t.exec(QStringLiteral("insert into b07(psnno,psnname) values('S1','小王')"));
-    const int staff = t.scalar(QStringLiteral("select uid from b07")).toInt();
-    t.exec(QStringLiteral("insert into postc(uid,pluid,sno,tcpsn) values('202401010001',1,1,%1)").arg(staff));
-
-    const OpResult g = s.deleteExchangeGoods(goods, QStringLiteral("D1"));
-    EXPECT_TRUE(g.ok);
-    EXPECT_EQ(g.message, QStringLiteral("兑换商品编码为【D1】删除成功！"));
-    const OpResult p = s.deleteStaff(staff, QStringLiteral("S1"));
-    EXPECT_TRUE(p.ok);
-    EXPECT_EQ(p.message, QStringLiteral("员工编码为【S1】删除成功！"));
-    EXPECT_EQ(t.count(QStringLiteral("b04")), 0);
-    EXPECT_EQ(t.count(QStringLiteral("b07")), 0);
-    // Their history stays.
-    EXPECT_EQ(t.count(QStringLiteral("basvipuse")), 1);
-    EXPECT_EQ(t.count(QStringLiteral("postc")), 1);
-}
-
 struct BookingCase
 {
     const char *name;
@@ -235,7 +131,8 @@ TEST_P(StockBookingOk, WritesTheMovementAndChangesTheStock)
     const BookingCase c = GetParam();
     TestDatabase t;
     t.exec(QStringLiteral("insert into b03(dptno,dptname) values('02','饮料')"));
-    addProduct(t, QStringLiteral("P1"), QStringLiteral("饮料"), c.priceUnits, c.stockBefore);
+    addProduct(t, {.code = "P1", .price = Money::fromUnits(c.priceUnits * 2), .stock = c.stockBefore,
+                   .cost = Money::fromUnits(c.priceUnits), .purchaseDiscount = 0.9});
     StockBooking b;
     b.direction = c.direction;
     b.productCode = QStringLiteral("P1");
@@ -287,8 +184,8 @@ TEST(Catalogue, StockBookingRefusalsWriteNothing)
 {
     TestDatabase t;
     CatalogueService s(t.db());
-    addProduct(t, QStringLiteral("P1"), QStringLiteral("饮料"), 10000, 10);
-    addProduct(t, QStringLiteral("S1"), QStringLiteral("服务类"), 10000, 0);
+    addProduct(t, {.code = "P1", .stock = 10, .cost = "1"_yuan});
+    addProduct(t, {.code = "S1", .category = "服务类", .cost = "1"_yuan});
     struct Case
     {
         const char *code;
@@ -332,9 +229,13 @@ TEST(Catalogue, StoresFindRecordsByTheirCode)
     const std::pair<RecordStore, const char16_t *> stores[] = {
         {s.categoryStore(), u"饮料"}, {s.exchangeGoodsStore(), u"毛巾"}, {s.productStore(), u"可乐"}, {s.staffStore(), u"小王"}};
     for (const auto &[store, name] : stores) {
+        SCOPED_TRACE(store.table().name.toStdString());
         const RecordStore::Lookup found = store.findByCode(QStringLiteral("ab1"));
-        ASSERT_TRUE(found.ok) << store.table().name.toStdString();
-        ASSERT_TRUE(found.record.has_value()) << store.table().name.toStdString();
+        EXPECT_TRUE(found.ok);
+        if (!found.record) {
+            ADD_FAILURE() << "not found";
+            continue;
+        }
         EXPECT_FALSE(found.record->isNew());
         EXPECT_TRUE(found.record->columns().contains(store.codeColumn()));
         const QString nameColumn = store.table().name == u"B03"   ? QStringLiteral("DPTNAME")

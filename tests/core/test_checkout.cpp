@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "TestRows.h"
 #include "checkout/Cart.h"
 #include "checkout/Counter.h"
 #include "checkout/SalePosting.h"
@@ -17,30 +18,6 @@ namespace {
 
 using Way = Cart::AddWay;
 
-qlonglong addProduct(TestDatabase &t, const QString &code, const QString &category, const char *price,
-                     double lowest = 0, double viprat = 0, double stock = 10)
-{
-    Query q(t.db(), QStringLiteral("insert into b05(pluno,pluname,dptname,slprc,zdzk,viprat,kcqty) values(:A,:B,:C,:D,:E,:F,:G)"));
-    q.bind(QStringLiteral(":A"), code)
-        .bind(QStringLiteral(":B"), QStringLiteral("品") + code)
-        .bind(QStringLiteral(":C"), category)
-        .bind(QStringLiteral(":D"), *Money::parse(QString::fromLatin1(price)))
-        .bind(QStringLiteral(":E"), lowest)
-        .bind(QStringLiteral(":F"), viprat)
-        .bind(QStringLiteral(":G"), stock);
-    EXPECT_TRUE(q.exec()) << q.error().toStdString();
-    return q.lastInsertId().toLongLong();
-}
-
-qlonglong addMember(TestDatabase &t, const QString &no, const char *balance = "0")
-{
-    Query q(t.db(), QStringLiteral("insert into basvip(vipno,vipname,hydj,yhfs,knamt) values(:A,:B,'普通会员','普通',:C)"));
-    q.bind(QStringLiteral(":A"), no).bind(QStringLiteral(":B"), QStringLiteral("会员") + no)
-        .bind(QStringLiteral(":C"), *Money::parse(QString::fromLatin1(balance)));
-    EXPECT_TRUE(q.exec());
-    return q.lastInsertId().toLongLong();
-}
-
 int add(TestDatabase &t, Cart &cart, qlonglong pluid, double qty = 1, double rate = 1)
 {
     const Money price = Money::fromStored(t.scalar(QStringLiteral("select slprc from b05 where pluid=%1").arg(pluid)));
@@ -54,18 +31,46 @@ struct PostingFixture
     Cart cart{t.db()};
     QString ini() const { return t.path(QStringLiteral("Default.ini")); }
     SalePosting posting() { return SalePosting(t.db(), settings, ini()); }
-    SaleHeader header(qlonglong vipId, const char *balance = "0")
+    SaleHeader header(qlonglong vipId, Money balance = {})
     {
         SaleHeader h;
-        h.tradeNo = TradeNo::NewTradeNo(t.db(), ini());
+        h.tradeNo = QStringLiteral("202612120041");
         h.cashier = QStringLiteral("收银员");
         h.date = QDateTime(QDate(2026, 12, 12), QTime(10, 0));
         h.vipId = vipId;
         h.memberShown = vipId != 0;
-        h.balanceShown = *Money::parse(QString::fromLatin1(balance));
+        h.balanceShown = balance;
         h.remark = QStringLiteral("备注");
         return h;
     }
+};
+
+// A member's sale of a service at the member's rate, two of a goods item, and one more of it at
+// a price typed over the list price, with staff shares on two lines: every write of a posting
+// has something to write.
+struct MemberSale : PostingFixture
+{
+    MemberSale()
+    {
+        writeFile(ini(), "[POS]\n交易序号=41\n");
+        t.exec(QStringLiteral("insert into b07(psnno,psnname) values('1','张三'),('2','李四')"));
+        vip = addMember(t, {.vipNo = "8001", .balance = "100"_yuan});
+        service = addProduct(t, {.code = "S01", .category = "服务类", .price = "30"_yuan, .pointsFactor = 10});
+        goods = addProduct(t, {.code = "G01", .category = "日化", .price = "12.5"_yuan, .stock = 20, .pointsFactor = 10});
+        EXPECT_EQ(add(t, cart, service, 1, 0.8), 1);
+        EXPECT_EQ(add(t, cart, goods, 2, 0.95), 2);
+        EXPECT_EQ(add(t, cart, goods, 1, 1), 3);
+        EXPECT_TRUE(cart.changePrice(goods, 3, "10"_yuan).ok);
+        t.exec(QStringLiteral("insert into tmppos2(pluid,sno,psnid,tcfs,tcamt) values(%1,1,1,'提成按比例',5),"
+                              "(%2,3,2,'提成按金额',1)")
+                   .arg(service)
+                   .arg(goods));
+    }
+    // 24 + 23.75 + 10, all from the card.
+    SalePosting::Outcome post() { return posting().post(header(vip, "100"_yuan), Payment::byStoredValue("57.75"_yuan)); }
+    qlonglong vip = 0;
+    qlonglong service = 0;
+    qlonglong goods = 0;
 };
 
 }
@@ -100,8 +105,8 @@ TEST(Cart, LinesAreNumberedAndDeletingRenumbersLinesAndShares)
 {
     TestDatabase t;
     Cart cart(t.db());
-    const qlonglong a = addProduct(t, QStringLiteral("A"), QStringLiteral("饮料"), "10");
-    const qlonglong b = addProduct(t, QStringLiteral("B"), QStringLiteral("饮料"), "20");
+    const qlonglong a = addProduct(t, {.code = "A", .price = "10"_yuan});
+    const qlonglong b = addProduct(t, {.code = "B", .price = "20"_yuan});
     EXPECT_EQ(add(t, cart, a), 1);
     EXPECT_EQ(add(t, cart, b), 2);
     EXPECT_EQ(add(t, cart, a), 3);   // the same product again is its own line
@@ -116,17 +121,18 @@ TEST(Cart, LinesAreNumberedAndDeletingRenumbersLinesAndShares)
         order << lines.value(r, QStringLiteral("SNO")).toString() + lines.value(r, QStringLiteral("PLUNO")).toString();
     EXPECT_EQ(order, (QStringList{QStringLiteral("1A"), QStringLiteral("2A"), QStringLiteral("3B")}));
     // The deleted line's share went with it; the later share follows its line to number 2.
-    EXPECT_EQ(t.count(QStringLiteral("tmppos2")), 1);
-    EXPECT_EQ(t.scalar(QStringLiteral("select sno*10+tcamt from tmppos2")).toInt(), 22);
+    EXPECT_EQ(t.rows(QStringLiteral("select pluid,sno,psnid,tcamt from tmppos2")),
+              QStringList{QStringLiteral("%1 | 2 | 7 | 2").arg(a)});
     EXPECT_TRUE(cart.ClearTempTables().ok);
-    EXPECT_EQ(t.count(QStringLiteral("tmppos1")) + t.count(QStringLiteral("tmppos2")), 0);
+    EXPECT_EQ(t.count(QStringLiteral("tmppos1")), 0);
+    EXPECT_EQ(t.count(QStringLiteral("tmppos2")), 0);
 }
 
 TEST(Cart, PriceChangeKeepsTheRateAndTotalsAreExact)
 {
     TestDatabase t;
     Cart cart(t.db());
-    const qlonglong a = addProduct(t, QStringLiteral("A"), QStringLiteral("饮料"), "19.99");
+    const qlonglong a = addProduct(t, {.code = "A", .price = "19.99"_yuan});
     add(t, cart, a, 3, 0.85);
     add(t, cart, a, 1, 1);
     RecordSet lines = cart.RefreshCart();
@@ -139,7 +145,7 @@ TEST(Cart, PriceChangeKeepsTheRateAndTotalsAreExact)
     EXPECT_DOUBLE_EQ(lines.value(1, QStringLiteral("DZL")).toDouble(), 1.0);
     EXPECT_EQ(Money::fromStored(lines.value(1, QStringLiteral("ABSPRC"))), Money::fromYuan(15));
     // The picker works the price out from the rate again.
-    EXPECT_EQ(Money::fromStored(cart.RefreshPicked().value(1, QStringLiteral("ABSPRC"))), *Money::parse(QStringLiteral("19.99")));
+    EXPECT_EQ(Money::fromStored(cart.RefreshPicked().value(1, QStringLiteral("ABSPRC"))), "19.99"_yuan);
 
     ASSERT_TRUE(cart.changeRate(a, 1, 0.5).ok);
     lines = cart.RefreshCart();
@@ -151,9 +157,9 @@ TEST(Cart, QuickSearchByCodeNameOrInitials)
 {
     TestDatabase t;
     Cart cart(t.db());
-    t.exec(QStringLiteral("insert into b05(pluno,pluname,pyjm) values('6901','可口可乐','KKKL')"));
-    t.exec(QStringLiteral("insert into b05(pluno,pluname,pyjm) values('1001','洗剪吹','XJC')"));
-    t.exec(QStringLiteral("insert into b05(pluno,pluname,pyjm) values('1002','可乐鸡翅','KLJC')"));
+    addProduct(t, {.code = "6901", .name = "可口可乐", .pinyin = "KKKL"});
+    addProduct(t, {.code = "1001", .name = "洗剪吹", .pinyin = "XJC"});
+    addProduct(t, {.code = "1002", .name = "可乐鸡翅", .pinyin = "KLJC"});
     const auto codes = [&](const QString &text) {
         QStringList out;
         const RecordSet rs = cart.searchProducts(text);
@@ -171,13 +177,13 @@ TEST(Cart, QuickSearchByCodeNameOrInitials)
 TEST(Counter, LookupFindsActiveMembersWithAGradeByPrefix)
 {
     TestDatabase t;
-    addMember(t, QStringLiteral("10"));
-    addMember(t, QStringLiteral("101"));
-    const qlonglong stopped = addMember(t, QStringLiteral("102"));
+    addMember(t, {.vipNo = "10"});
+    addMember(t, {.vipNo = "101"});
+    const qlonglong stopped = addMember(t, {.vipNo = "102"});
     t.exec(QStringLiteral("update basvip set isstop=1 where vipid=%1").arg(stopped));
-    const qlonglong lost = addMember(t, QStringLiteral("200"));
+    const qlonglong lost = addMember(t, {.vipNo = "200"});
     t.exec(QStringLiteral("update basvip set isgs=1 where vipid=%1").arg(lost));
-    t.exec(QStringLiteral("insert into basvip(vipno,vipname,hydj,yhfs) values('300','无等级','不存在','普通')"));
+    addMember(t, {.vipNo = "300", .name = "无等级", .grade = "不存在"});
     CounterService c(t.db());
     EXPECT_EQ(c.lookup(QStringLiteral("10"), 100).rowCount(), 2);
     EXPECT_EQ(c.lookup(QStringLiteral("101"), 100).rowCount(), 1);
@@ -192,86 +198,190 @@ TEST(Counter, LookupFindsActiveMembersWithAGradeByPrefix)
     EXPECT_TRUE(m.present());
 }
 
-struct PayCase
+// The rows a paid sale leaves, column by column: the header with its amounts, one line per cart
+// line as the cart held it (a price typed over the list price keeps its rate), the staff shares
+// on their lines, and the member's four figures.
+TEST(SalePosting, WritesTheCartAsItsHeaderLinesAndShares)
 {
-    const char *name;
-    Payment payment;
-    qint64 balanceAfter;   // yuan
-    qint64 totalAfter;     // yuan × 10000 units
-};
+    MemberSale s;
+    const SalePosting::Outcome out = s.post();
+    ASSERT_TRUE(out.result.ok) << qPrintable(out.result.message);
+    EXPECT_TRUE(out.result.message.isEmpty());
+    EXPECT_EQ(out.tradeNo, QStringLiteral("202612120041"));
+    EXPECT_DOUBLE_EQ(out.points, 5);   // 57.75 / 10, whole points
+    EXPECT_EQ(s.t.rows(QStringLiteral("select uid,cno,docdat,vipid,xjamt,vipamt,xykamt,lqamt,ysamt,zlamt,xfnum,valid,dsc"
+                                      " from posbf")),
+              QStringList{QStringLiteral("202612120041 | 收银员 | 2026-12-12 10:00:00.000 | %1 | 0 | 577500 | 0 | 0 | 0 | 0 | 0 | 1 | 备注")
+                              .arg(s.vip)});
+    EXPECT_EQ(s.t.rows(QStringLiteral("select a.uid,b.pluno,a.sno,a.slprc,a.zkrat,a.qty,a.absprc,a.absamt"
+                                      " from posdt a join b05 b on a.pluid=b.pluid order by a.sno")),
+              (QStringList{QStringLiteral("202612120041 | S01 | 1 | 300000 | 0.8 | 1 | 240000 | 240000"),
+                           QStringLiteral("202612120041 | G01 | 2 | 125000 | 0.95 | 2 | 118750 | 237500"),
+                           QStringLiteral("202612120041 | G01 | 3 | 125000 | 1 | 1 | 100000 | 100000")}));
+    EXPECT_EQ(s.t.rows(QStringLiteral("select a.uid,b.pluno,a.sno,a.tcpsn,a.tcfs,a.tcamt"
+                                      " from postc a join b05 b on a.pluid=b.pluid order by a.sno")),
+              (QStringList{QStringLiteral("202612120041 | S01 | 1 | 1 | 提成按比例 | 5"),
+                           QStringLiteral("202612120041 | G01 | 3 | 2 | 提成按金额 | 1")}));
+    EXPECT_EQ(s.t.rows(QStringLiteral("select knamt,ljamt,ljnum,hyjf from basvip")),
+              QStringList{QStringLiteral("422500 | 577500 | 1 | 5")});
+    // Goods lose their stock, the service keeps none; the cart is empty; the number is used up.
+    EXPECT_EQ(s.t.rows(QStringLiteral("select pluno,kcqty from b05 order by pluno")),
+              (QStringList{QStringLiteral("G01 | 17"), QStringLiteral("S01 | 0")}));
+    EXPECT_EQ(s.t.count(QStringLiteral("tmppos1")), 0);
+    EXPECT_EQ(s.t.count(QStringLiteral("tmppos2")), 0);
+    EXPECT_EQ(TradeCounter::read(s.ini()), 42);
+}
 
-TEST(SalePosting, EachWayOfPayingWritesItsAmounts)
+// A sale that fails at any of its writes leaves no trace: no header, line or share, the
+// member's balance, total, count and points, the stock, the kept cart with its shares and the
+// number counter all as they were, so that the cashier can take the payment again.
+TEST(AllOrNothing, ASaleFailingAtAnyOfItsWrites)
 {
-    const Money total = *Money::parse(QStringLiteral("37.5"));
-    const PayCase cases[] = {
-        {"stored value", Payment::byStoredValue(total), 625000, 375000},
-        {"cash 50", Payment::byCash(total, Money::fromYuan(50)), 1000000, 375000},
-        {"card", Payment::byCreditCard(total), 1000000, 375000},
-        {"voucher 50", Payment::byVoucher(total, Money::fromYuan(50)), 1000000, 375000},
-        {"combined", Payment::combined({*Money::parse(QStringLiteral("27.5")), Money::fromYuan(10), Money(), Money()}), 725000, 375000},
+    struct C
+    {
+        const char *write;
+        const char *when;   // the writes made to fail; empty: see `arrange`
+        const char16_t *message;
+        std::function<void(MemberSale &)> arrange = {};
     };
-    for (const PayCase &c : cases) {
-        PostingFixture f;
-        const qlonglong vip = addMember(f.t, QStringLiteral("8001"), "100");
-        const qlonglong p = addProduct(f.t, QStringLiteral("A"), QStringLiteral("饮料"), "37.5");
-        add(f.t, f.cart, p);
-        const SaleHeader h = f.header(vip, "100");
-        const auto out = f.posting().post(h, c.payment);
-        ASSERT_TRUE(out.result.ok) << c.name << out.result.message.toStdString();
-        Query row(f.t.db(), QStringLiteral("select vipid,xjamt,vipamt,xykamt,lqamt,ysamt,zlamt,valid,dsc,cno,docdat from posbf where uid=:A"));
-        row.bind(QStringLiteral(":A"), h.tradeNo);
-        ASSERT_TRUE(row.execFirst()) << c.name;
-        EXPECT_EQ(row.value(0).toLongLong(), vip);
-        EXPECT_EQ(row.value(1).toLongLong(), c.payment.cash.units()) << c.name;
-        EXPECT_EQ(row.value(2).toLongLong(), c.payment.storedValue.units()) << c.name;
-        EXPECT_EQ(row.value(3).toLongLong(), c.payment.creditCard.units()) << c.name;
-        EXPECT_EQ(row.value(4).toLongLong(), c.payment.voucher.units()) << c.name;
-        EXPECT_EQ(row.value(5).toLongLong(), c.payment.voucherGain.units()) << c.name;
-        EXPECT_EQ(row.value(6).toLongLong(), c.payment.change.units()) << c.name;
-        EXPECT_EQ(row.value(7).toInt(), 1);
-        EXPECT_EQ(row.value(8).toString(), QStringLiteral("备注"));
-        EXPECT_EQ(row.value(9).toString(), QStringLiteral("收银员"));
-        EXPECT_EQ(row.value(10).toString(), QStringLiteral("2026-12-12 10:00:00.000"));
-        EXPECT_EQ(f.t.scalar(QStringLiteral("select knamt from basvip")).toLongLong(), c.balanceAfter) << c.name;
-        EXPECT_EQ(f.t.scalar(QStringLiteral("select ljamt from basvip")).toLongLong(), c.totalAfter) << c.name;
-        EXPECT_EQ(f.t.scalar(QStringLiteral("select ljnum from basvip")).toInt(), 1);
-        EXPECT_EQ(f.t.count(QStringLiteral("posdt"), QStringLiteral("uid='%1' and absamt=375000").arg(h.tradeNo)), 1);
-        EXPECT_EQ(f.t.count(QStringLiteral("tmppos1")), 0);
-        EXPECT_EQ(TradeCounter::read(f.ini()), 1);
+    const C cases[] = {
+        {"header", "before insert on posbf", u"错误原因：磁盘已满"},
+        {"member's balance, count and total", "before update of knamt on basvip", u"错误原因：磁盘已满"},
+        {"second line", "before insert on posdt when new.sno=2", u"错误原因：磁盘已满"},
+        {"staff shares", "before insert on postc", u"错误原因：磁盘已满"},
+        {"points", "before update of hyjf on basvip", u"错误原因：磁盘已满"},
+        {"stock", "before update on b05", u"更新商品库存时错误"},
+        {"emptying the shares of the cart", "before delete on tmppos2", u"清空临时表失败！"},
+        {"emptying the cart", "before delete on tmppos1", u"清空临时表失败！"},
+        // Another counter took the number between the check and the header.
+        {"a repeated trade number", "", u"错误原因：UNIQUE constraint failed: POSBF.UID",
+         [](MemberSale &s) {
+             s.t.exec(QStringLiteral("create temp trigger other_counter before insert on posbf begin"
+                                     " insert into posbf(uid,docdat,vipid,valid) values(new.uid,'2026-12-12 09:59:59.000',-1,1);"
+                                     " end"));
+         }},
+        // The card was charged elsewhere after the header went in.
+        {"a card that no longer covers its part", "", u"储值卡消费金额不能大于卡余额（当前余额：50.00）",
+         [](MemberSale &s) { s.t.exec(QStringLiteral("update basvip set knamt=500000")); }},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.write);
+        MemberSale s;
+        if (c.arrange)
+            c.arrange(s);
+        else
+            s.t.failWrites(QString::fromLatin1(c.when), QStringLiteral("磁盘已满"));
+        const QStringList before = s.t.everyRow();
+        const QByteArray counter = readFile(s.ini());
+        const SalePosting::Outcome out = s.post();
+        EXPECT_FALSE(out.result.ok);
+        EXPECT_EQ(out.result.message, QString::fromUtf16(c.message));
+        EXPECT_EQ(changedRows(before, s.t.everyRow()), QStringList());
+        EXPECT_EQ(readFile(s.ini()), counter);
     }
 }
 
+TEST(SalePosting, EachWayOfPayingWritesItsAmounts)
+{
+    const Money total = "37.5"_yuan;
+    struct C
+    {
+        const char *name;
+        Payment payment;
+        const char *amounts;   // XJAMT | VIPAMT | XYKAMT | LQAMT | YSAMT | ZLAMT
+        Money balanceAfter;
+    };
+    const C cases[] = {
+        {"stored value", Payment::byStoredValue(total), "0 | 375000 | 0 | 0 | 0 | 0", "62.5"_yuan},
+        {"cash 50", Payment::byCash(total, "50"_yuan), "375000 | 0 | 0 | 0 | 0 | 125000", "100"_yuan},
+        {"card", Payment::byCreditCard(total), "0 | 0 | 375000 | 0 | 0 | 0", "100"_yuan},
+        {"voucher 50", Payment::byVoucher(total, "50"_yuan), "0 | 0 | 0 | 375000 | 125000 | 0", "100"_yuan},
+        {"combined", Payment::combined({"27.5"_yuan, "10"_yuan, Money(), Money()}), "100000 | 275000 | 0 | 0 | 0 | 0",
+         "72.5"_yuan},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.name);
+        PostingFixture f;
+        const qlonglong vip = addMember(f.t, {.vipNo = "8001", .balance = "100"_yuan});
+        add(f.t, f.cart, addProduct(f.t, {.code = "A", .price = "37.5"_yuan}));
+        const auto out = f.posting().post(f.header(vip, "100"_yuan), c.payment);
+        EXPECT_TRUE(out.result.ok) << out.result.message.toStdString();
+        EXPECT_EQ(f.t.rows(QStringLiteral("select uid,vipid,valid,dsc,cno,docdat from posbf")),
+                  QStringList{QStringLiteral("202612120041 | %1 | 1 | 备注 | 收银员 | 2026-12-12 10:00:00.000").arg(vip)});
+        EXPECT_EQ(f.t.rows(QStringLiteral("select xjamt,vipamt,xykamt,lqamt,ysamt,zlamt from posbf")),
+                  QStringList{QString::fromLatin1(c.amounts)});
+        EXPECT_EQ(Money::fromStored(f.t.scalar(QStringLiteral("select knamt from basvip"))), c.balanceAfter);
+        // Neither the gain of a voucher nor the change counts as spent.
+        EXPECT_EQ(Money::fromStored(f.t.scalar(QStringLiteral("select ljamt from basvip"))), total);
+        EXPECT_EQ(f.t.scalar(QStringLiteral("select ljnum from basvip")).toInt(), 1);
+        EXPECT_EQ(f.t.count(QStringLiteral("posdt"), QStringLiteral("uid='202612120041' and absamt=375000")), 1);
+        EXPECT_EQ(f.t.count(QStringLiteral("tmppos1")), 0);
+        EXPECT_EQ(TradeCounter::read(f.ini()), 42);
+    }
+}
+
+// The warning comes after a sale that was posted, when the balance the sale started from, less
+// what the card paid, is at or under the limit; never for a sale the card did not pay for.
 TEST(SalePosting, LowBalanceWarning)
 {
-    PostingFixture f;
-    f.settings.lowBalanceWarning = 1;
-    const qlonglong vip = addMember(f.t, QStringLiteral("1"), "100");
-    add(f.t, f.cart, addProduct(f.t, QStringLiteral("A"), QStringLiteral("饮料"), "100"));
-    const auto out = f.posting().post(f.header(vip, "100"), Payment::byStoredValue(Money::fromYuan(100)));
-    EXPECT_EQ(out.warning, QStringLiteral("会员卡余额不多，请尽快充值"));
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select knamt from basvip")).toLongLong(), 0);
-    add(f.t, f.cart, addProduct(f.t, QStringLiteral("B"), QStringLiteral("饮料"), "5"));
-    EXPECT_TRUE(f.posting().post(f.header(vip, "0"), Payment::byCash(Money::fromYuan(5), Money::fromYuan(5))).warning.isEmpty());
+    struct C
+    {
+        const char *name;
+        int setting;
+        Money price;
+        bool byCard;
+        bool warned;
+    };
+    const C cases[] = {
+        {"down to nothing", 1, "100"_yuan, true, true},
+        {"down to the limit", 1, "90"_yuan, true, true},
+        {"a unit above the limit", 1, "89.9999"_yuan, true, false},
+        {"paid in cash", 1, "100"_yuan, false, false},
+        {"warning switched off", 0, "100"_yuan, true, false},
+    };
+    for (const C &c : cases) {
+        SCOPED_TRACE(c.name);
+        PostingFixture f;
+        f.settings.lowBalanceWarning = c.setting;
+        const qlonglong vip = addMember(f.t, {.vipNo = "1", .balance = "100"_yuan});
+        add(f.t, f.cart, addProduct(f.t, {.code = "A", .price = c.price}));
+        const auto out = f.posting().post(f.header(vip, "100"_yuan),
+                                          c.byCard ? Payment::byStoredValue(c.price) : Payment::byCash(c.price, c.price));
+        EXPECT_TRUE(out.result.ok) << out.result.message.toStdString();
+        EXPECT_EQ(out.warning, c.warned ? QStringLiteral("会员卡余额不多，请尽快充值") : QString());
+        EXPECT_EQ(f.t.count(QStringLiteral("posbf")), 1);
+        EXPECT_EQ(Money::fromStored(f.t.scalar(QStringLiteral("select knamt from basvip"))),
+                  c.byCard ? "100"_yuan - c.price : "100"_yuan);
+    }
 }
 
 TEST(SalePosting, PointsAreTruncatedOnTheSaleTotal)
 {
-    struct C { std::vector<std::pair<const char *, double>> lines; int decimals; double points; };
+    struct C
+    {
+        const char *name;
+        std::vector<std::pair<Money, double>> lines;   // price, points factor
+        int decimals;
+        double points;
+    };
     const C cases[] = {
-        {{{"10", 10}, {"10", 10}, {"10", 0}}, 0, 2},
-        {{{"15", 10}, {"10", 10}}, 0, 2},
-        {{{"15", 10}, {"10", 10}}, 1, 2.5},
-        {{{"3", 0.1}, {"0.7", 0.07}}, 0, 40},   // binary noise must not lose a point
+        {"a line without a factor earns nothing", {{"10"_yuan, 10}, {"10"_yuan, 10}, {"10"_yuan, 0}}, 0, 2},
+        {"2.5 cut to 2", {{"15"_yuan, 10}, {"10"_yuan, 10}}, 0, 2},
+        {"decimal points keep 2.5", {{"15"_yuan, 10}, {"10"_yuan, 10}}, 1, 2.5},
+        {"binary noise must not lose a point", {{"3"_yuan, 0.1}, {"0.7"_yuan, 0.07}}, 0, 40},
     };
     for (const C &c : cases) {
+        SCOPED_TRACE(c.name);
         PostingFixture f;
         f.settings.decimalPoints = c.decimals;
-        const qlonglong vip = addMember(f.t, QStringLiteral("1"), "0");
+        const qlonglong vip = addMember(f.t, {.vipNo = "1"});
         int n = 0;
-        for (const auto &[price, factor] : c.lines)
-            add(f.t, f.cart, addProduct(f.t, QString::number(++n), QStringLiteral("饮料"), price, 0, factor));
+        for (const auto &[price, factor] : c.lines) {
+            const QByteArray code = QByteArray::number(++n);
+            add(f.t, f.cart, addProduct(f.t, {.code = code.constData(), .price = price, .pointsFactor = factor}));
+        }
         const auto out = f.posting().post(f.header(vip), Payment::byCreditCard(*f.cart.CartTotal()));
-        ASSERT_TRUE(out.result.ok);
+        EXPECT_TRUE(out.result.ok) << out.result.message.toStdString();
         EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select hyjf from basvip")).toDouble(), c.points);
     }
 }
@@ -279,9 +389,10 @@ TEST(SalePosting, PointsAreTruncatedOnTheSaleTotal)
 TEST(SalePosting, WalkInStockAndServices)
 {
     PostingFixture f;
-    const qlonglong member = addMember(f.t, QStringLiteral("1"), "50");
-    const qlonglong goods = addProduct(f.t, QStringLiteral("G"), QStringLiteral("饮料"), "2", 0, 1, 1);
-    const qlonglong service = addProduct(f.t, QStringLiteral("S"), QStringLiteral("服务类"), "30", 0, 1, 5);
+    const qlonglong member = addMember(f.t, {.vipNo = "1", .balance = "50"_yuan});
+    const qlonglong goods = addProduct(f.t, {.code = "G", .price = "2"_yuan, .stock = 1, .pointsFactor = 1});
+    const qlonglong service =
+        addProduct(f.t, {.code = "S", .category = "服务类", .price = "30"_yuan, .stock = 5, .pointsFactor = 1});
     add(f.t, f.cart, goods, 1);
     add(f.t, f.cart, goods, 2);
     add(f.t, f.cart, service, 1);
@@ -290,37 +401,18 @@ TEST(SalePosting, WalkInStockAndServices)
     EXPECT_EQ(f.t.scalar(QStringLiteral("select vipid from posbf")).toInt(), -1);
     EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select kcqty from b05 where pluid=%1").arg(goods)).toDouble(), -2.0);
     EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select kcqty from b05 where pluid=%1").arg(service)).toDouble(), 5.0);
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select knamt*1000+ljnum+hyjf from basvip where vipid=%1").arg(member)).toLongLong(),
-              500000LL * 1000);
-}
-
-TEST(SalePosting, AFailurePartWayLeavesNoTrace)
-{
-    PostingFixture f;
-    const qlonglong vip = addMember(f.t, QStringLiteral("1"), "100");
-    const qlonglong p = addProduct(f.t, QStringLiteral("A"), QStringLiteral("饮料"), "10", 0, 1, 3);
-    add(f.t, f.cart, p);
-    f.t.exec(QStringLiteral("insert into tmppos2(pluid,sno,psnid,tcfs,tcamt) values(%1,1,1,'提成按金额',1)").arg(p));
-    f.t.exec(QStringLiteral("create trigger boom before insert on postc begin select raise(abort,'磁盘已满'); end"));
-    const auto out = f.posting().post(f.header(vip, "100"), Payment::byStoredValue(Money::fromYuan(10)));
-    EXPECT_FALSE(out.result.ok);
-    EXPECT_EQ(out.result.message, QStringLiteral("错误原因：磁盘已满"));
-    EXPECT_EQ(f.t.count(QStringLiteral("posbf")) + f.t.count(QStringLiteral("posdt")), 0);
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select knamt from basvip")).toLongLong(), 1000000);
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select ljnum from basvip")).toInt(), 0);
-    EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select kcqty from b05")).toDouble(), 3.0);
-    EXPECT_EQ(f.t.count(QStringLiteral("tmppos1")), 1);   // the cart is still there to pay again
-    EXPECT_EQ(TradeCounter::read(f.ini()), 0);
+    // No member row changes and nobody earns points.
+    EXPECT_EQ(f.t.rows(QStringLiteral("select knamt,ljamt,ljnum,hyjf from basvip where vipid=%1").arg(member)),
+              QStringList{QStringLiteral("500000 | 0 | 0 | 0")});
+    EXPECT_DOUBLE_EQ(out.points, 0);
 }
 
 TEST(SaleReceipt, BodyByteForByte)
 {
     TestDatabase t;
     Cart cart(t.db());
-    const qlonglong s = addProduct(t, QStringLiteral("S01"), QStringLiteral("服务类"), "30");
-    const qlonglong g = addProduct(t, QStringLiteral("G100200300"), QStringLiteral("日化"), "12.5");
-    t.exec(QStringLiteral("update b05 set pluname=' 洗剪吹 ' where pluid=%1").arg(s));
-    t.exec(QStringLiteral("update b05 set pluname='洗发水' where pluid=%1").arg(g));
+    const qlonglong s = addProduct(t, {.code = "S01", .category = "服务类", .price = "30"_yuan, .name = " 洗剪吹 "});
+    const qlonglong g = addProduct(t, {.code = "G100200300", .category = "日化", .price = "12.5"_yuan, .name = "洗发水"});
     add(t, cart, s, 1, 0.8);
     add(t, cart, g, 2, 1);
     const QByteArray body = SaleReceipt::body(QStringLiteral("8001"), QStringLiteral("李四"), cart.RefreshCart(),
@@ -359,15 +451,15 @@ TEST(Cart, AmountsThatWouldOverflowAreRefusedAndChangeNothing)
 {
     TestDatabase t;
     Cart cart(t.db());
-    const qlonglong dear = addProduct(t, QStringLiteral("D1"), QStringLiteral("饰品"), "999999999999");
-    const qlonglong plain = addProduct(t, QStringLiteral("P1"), QStringLiteral("饰品"), "10");
+    const qlonglong dear = addProduct(t, {.code = "D1", .category = "饰品", .price = "999999999999"_yuan});
+    const qlonglong plain = addProduct(t, {.code = "P1", .category = "饰品", .price = "10"_yuan});
     struct C { const char *name; std::function<OpResult()> change; };
     ASSERT_EQ(add(t, cart, plain, 2), 1);
     const C cases[] = {
         {"price 999999999999 on 99999 pieces",
          [&] {
              OpResult r;
-             EXPECT_EQ(cart.addLine(dear, 99999, 1, *Money::parse(QStringLiteral("999999999999")), &r), 0);
+             EXPECT_EQ(cart.addLine(dear, 99999, 1, "999999999999"_yuan, &r), 0);
              return r;
          }},
         {"a rate that multiplies past the range", [&] { return cart.changeRate(plain, 1, 1e18); }},

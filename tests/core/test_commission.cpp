@@ -1,116 +1,118 @@
 #include "TestDatabase.h"
+#include "TestRows.h"
 #include "checkout/CommissionService.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Money m(const char *text)
+// One step of the commission dialog's work on a line of the cart: a share added or deleted, the
+// rest of the quota read, or the writes made to fail from here on.
+struct Step
 {
-    return *Money::parse(QString::fromLatin1(text));
-}
-
-struct Shares
-{
-    Shares()
-    {
-        t.exec(QStringLiteral("insert into b07(psnno,psnname) values('1','张三'),('2','李四'),('3','王五')"));
-    }
-    // staff id -> share, in entry order, as the line lists them
-    QList<std::pair<qlonglong, QString>> listed(const CommissionLine &l)
-    {
-        QList<std::pair<qlonglong, QString>> out;
-        const RecordSet rs = service.shares(l.pluId, l.sno);
-        for (int r = 0; r < rs.rowCount(); ++r)
-            out.append({rs.value(r, QStringLiteral("UID")).toLongLong(),
-                        Money::fromDouble(rs.value(r, QStringLiteral("TCAMT")).toDouble()).toShortString()});
-        return out;
-    }
-
-    TestDatabase t;
-    CommissionService service{t.db()};
-    CommissionLine line{7, 1, QStringLiteral("提成按金额"), 10};
+    enum What { Add, Delete, Left, FailWrites } what;
+    int sno = 1;
+    qlonglong staff = 0;
+    Money amount = {};
+    const char16_t *refusal = u"";   // for Add: empty when the share is taken
 };
 
+struct Script
+{
+    const char *name;
+    std::vector<Step> steps;
+    QStringList line1;   // the shares the dialog lists for each line: staff id | name | mode | share
+    QStringList line2 = {};
+};
+
+void PrintTo(const Script &s, std::ostream *os)
+{
+    *os << s.name;
 }
 
-TEST(Commission, SharesUpToTheQuotaTwoStaff)
+QStringList listed(const RecordSet &rs)
 {
-    Shares s;
-    EXPECT_TRUE(s.service.addShare(s.line, 1, m("6")));
-    EXPECT_EQ(s.service.remaining(s.line), m("4"));
-    EXPECT_TRUE(s.service.addShare(s.line, 2, m("4")));   // equal to what is left
-    EXPECT_EQ(s.listed(s.line), (QList<std::pair<qlonglong, QString>>{{1, QStringLiteral("6")}, {2, QStringLiteral("4")}}));
-    EXPECT_EQ(s.service.remaining(s.line), Money());
-    EXPECT_EQ(s.t.scalar(QStringLiteral("select group_concat(tcfs) from tmppos2")).toString(),
-              QStringLiteral("提成按金额,提成按金额"));
+    QStringList out;
+    for (int r = 0; r < rs.rowCount(); ++r)
+        out << QStringList{rs.value(r, QStringLiteral("UID")).toString(), rs.value(r, QStringLiteral("PSNNAME")).toString(),
+                           rs.value(r, QStringLiteral("TCFS")).toString(), rs.value(r, QStringLiteral("TCAMT")).toString()}
+                   .join(QStringLiteral(" | "));
+    return out;
 }
 
-TEST(Commission, SecondShareOfTheSameStaffJoinsTheRow)
-{
-    Shares s;
-    EXPECT_TRUE(s.service.addShare(s.line, 3, m("3")));
-    EXPECT_TRUE(s.service.addShare(s.line, 3, m("2")));
-    EXPECT_EQ(s.listed(s.line), (QList<std::pair<qlonglong, QString>>{{3, QStringLiteral("5")}}));
-    // Sums of tenths stay exact.
-    EXPECT_TRUE(s.service.addShare(s.line, 1, m("0.1")));
-    EXPECT_TRUE(s.service.addShare(s.line, 1, m("0.2")));
-    EXPECT_EQ(s.t.scalar(QStringLiteral("select tcamt from tmppos2 where psnid=1")).toDouble(), 0.3);
-    EXPECT_EQ(s.service.remaining(s.line), m("4.7"));
 }
 
-TEST(Commission, ShareOfZeroStoresNothing)
-{
-    Shares s;
-    const OpResult r = s.service.addShare(s.line, 1, Money());
-    EXPECT_TRUE(r.ok);
-    EXPECT_TRUE(r.message.isEmpty());
-    EXPECT_EQ(s.t.count(QStringLiteral("tmppos2")), 0);
-}
+class CommissionShares : public ::testing::TestWithParam<Script> {};
 
-TEST(Commission, ShareAboveTheRemainingQuotaIsRefused)
+// A quota of 10 per unit on line 1 and on line 2 of one product, three staff to share it.
+TEST_P(CommissionShares, StayWithinTheQuotaOfTheirLine)
 {
-    Shares s;
-    s.service.addShare(s.line, 1, m("6"));
-    s.service.addShare(s.line, 2, m("3"));
-    EXPECT_EQ(s.service.remaining(s.line), m("1"));
-    EXPECT_EQ(CommissionService::remainingText(s.line.mode, s.service.remaining(s.line)), QStringLiteral("提成金额还有1元"));
-    EXPECT_EQ(CommissionService::sharedByText(2), QStringLiteral("该商品已有2个员工参与分配"));
-    for (const OpResult &r : {CommissionService::checkShare(m("1.5"), m("1")), s.service.addShare(s.line, 3, m("1.5"))}) {
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message, QStringLiteral("分配不允许大于剩余部分"));
+    const Script &script = GetParam();
+    TestDatabase t;
+    t.exec(QStringLiteral("insert into b07(psnno,psnname) values('1','张三'),('2','李四'),('3','王五')"));
+    CommissionService service(t.db());
+    const auto line = [](int sno) { return CommissionLine{7, sno, QStringLiteral("提成按金额"), 10}; };
+    int n = 0;
+    for (const Step &s : script.steps) {
+        SCOPED_TRACE("step " + std::to_string(++n));
+        switch (s.what) {
+        case Step::Add: {
+            const OpResult r = service.addShare(line(s.sno), s.staff, s.amount);
+            EXPECT_EQ(r.ok, !*s.refusal);
+            EXPECT_EQ(r.message, QString::fromUtf16(s.refusal));
+            break;
+        }
+        case Step::Delete: EXPECT_TRUE(service.deleteShare(7, s.sno, s.staff).ok); break;
+        case Step::Left: EXPECT_EQ(service.remaining(line(s.sno)), s.amount); break;
+        case Step::FailWrites:
+            t.failWrites(QStringLiteral("before update on tmppos2"), QStringLiteral("磁盘已满"));
+            t.failWrites(QStringLiteral("before insert on tmppos2"), QStringLiteral("磁盘已满"));
+            break;
+        }
     }
-    EXPECT_TRUE(CommissionService::checkShare(m("1"), m("1")));
-    EXPECT_FALSE(s.service.addShare(s.line, 3, m("1.0001")));
-    EXPECT_EQ(s.service.addShare(s.line, 3, m("-1")).message, QStringLiteral("提成分配不能小于0"));
-    EXPECT_EQ(s.t.count(QStringLiteral("tmppos2")), 2);
+    EXPECT_EQ(listed(service.shares(7, 1)), script.line1);
+    EXPECT_EQ(listed(service.shares(7, 2)), script.line2);
 }
 
-TEST(Commission, LinesKeepTheirOwnSharesAndDeletionTakesOneRow)
-{
-    Shares s;
-    CommissionLine second = s.line;
-    second.sno = 2;
-    s.service.addShare(s.line, 1, m("6"));
-    s.service.addShare(second, 1, m("10"));   // the other line's quota is its own
-    s.service.addShare(s.line, 2, m("1"));
-    EXPECT_EQ(s.service.remaining(s.line), m("3"));
-    EXPECT_TRUE(s.service.deleteShare(s.line.pluId, s.line.sno, 1));
-    EXPECT_EQ(s.listed(s.line), (QList<std::pair<qlonglong, QString>>{{2, QStringLiteral("1")}}));
-    EXPECT_EQ(s.listed(second), (QList<std::pair<qlonglong, QString>>{{1, QStringLiteral("10")}}));
-    EXPECT_EQ(s.t.scalar(QStringLiteral("select group_concat(psnname) from b07 b join tmppos2 a on a.psnid=b.uid")).toString(),
-              QStringLiteral("张三,李四"));
-}
+using S = Step;
+const char16_t *TooMuch = u"分配不允许大于剩余部分";
 
-TEST(Commission, AFailedWriteIsReportedAndLeavesTheRowAsItWas)
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, CommissionShares,
+    ::testing::Values(
+        Script{"two staff share the whole quota",
+               {{S::Add, 1, 1, "6"_yuan}, {S::Left, 1, 0, "4"_yuan}, {S::Add, 1, 2, "4"_yuan}, {S::Left, 1, 0, "0"_yuan}},
+               {QStringLiteral("1 | 张三 | 提成按金额 | 6"), QStringLiteral("2 | 李四 | 提成按金额 | 4")}},
+        // Tenths add up exactly.
+        Script{"a second share of the same staff joins the row",
+               {{S::Add, 1, 3, "3"_yuan}, {S::Add, 1, 3, "2"_yuan}, {S::Add, 1, 1, "0.1"_yuan}, {S::Add, 1, 1, "0.2"_yuan},
+                {S::Left, 1, 0, "4.7"_yuan}},
+               {QStringLiteral("3 | 王五 | 提成按金额 | 5"), QStringLiteral("1 | 张三 | 提成按金额 | 0.3")}},
+        Script{"a share of nothing stores nothing", {{S::Add, 1, 1, "0"_yuan}, {S::Left, 1, 0, "10"_yuan}}, {}},
+        Script{"more than is left, or less than nothing, is refused",
+               {{S::Add, 1, 1, "6"_yuan}, {S::Add, 1, 2, "3"_yuan}, {S::Left, 1, 0, "1"_yuan},
+                {S::Add, 1, 3, "1.5"_yuan, TooMuch}, {S::Add, 1, 3, "1.0001"_yuan, TooMuch},
+                {S::Add, 1, 3, "-1"_yuan, u"提成分配不能小于0"}, {S::Add, 1, 3, "1"_yuan}},
+               {QStringLiteral("1 | 张三 | 提成按金额 | 6"), QStringLiteral("2 | 李四 | 提成按金额 | 3"),
+                QStringLiteral("3 | 王五 | 提成按金额 | 1")}},
+        Script{"each line has its own quota and a deletion takes one row",
+               {{S::Add, 1, 1, "6"_yuan}, {S::Add, 2, 1, "10"_yuan}, {S::Add, 1, 2, "1"_yuan}, {S::Left, 1, 0, "3"_yuan},
+                {S::Delete, 1, 1}, {S::Left, 1, 0, "9"_yuan}, {S::Left, 2, 0, "0"_yuan}},
+               {QStringLiteral("2 | 李四 | 提成按金额 | 1")}, {QStringLiteral("1 | 张三 | 提成按金额 | 10")}},
+        Script{"a failed write is told and changes nothing",
+               {{S::Add, 1, 1, "2"_yuan}, {S::FailWrites}, {S::Add, 1, 1, "3"_yuan, u"错误原因：磁盘已满"},
+                {S::Add, 1, 2, "3"_yuan, u"错误原因：磁盘已满"}},
+               {QStringLiteral("1 | 张三 | 提成按金额 | 2")}}));
+
+// What the share entry window says before a share is typed.
+TEST(Commission, EntryWindowTexts)
 {
-    Shares s;
-    s.service.addShare(s.line, 1, m("2"));
-    s.t.exec(QStringLiteral("create trigger boom before update on tmppos2 begin select raise(abort,'磁盘已满'); end"));
-    const OpResult r = s.service.addShare(s.line, 1, m("3"));
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QStringLiteral("错误原因：磁盘已满"));
-    EXPECT_EQ(s.listed(s.line), (QList<std::pair<qlonglong, QString>>{{1, QStringLiteral("2")}}));
+    EXPECT_EQ(CommissionService::sharedByText(2), QStringLiteral("该商品已有2个员工参与分配"));
+    EXPECT_EQ(CommissionService::remainingText(CommissionService::amountMode(), "1"_yuan), QStringLiteral("提成金额还有1元"));
+    const OpResult refused = CommissionService::checkShare("1.5"_yuan, "1"_yuan);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, QStringLiteral("分配不允许大于剩余部分"));
+    EXPECT_TRUE(CommissionService::checkShare("1"_yuan, "1"_yuan).ok);
 }
 
 struct ModeCase
@@ -134,7 +136,7 @@ TEST_P(CommissionModes, OnlyTheExactAmountTextCountsMoney)
     const QString mode = QString::fromUtf8(c.mode);
     EXPECT_EQ(CommissionService::isAmountMode(mode), QString::fromUtf8(c.remainingText).endsWith(u'元'));
     EXPECT_EQ(CommissionService::quotaText(mode, c.quota), QString::fromUtf8(c.quotaText));
-    EXPECT_EQ(CommissionService::remainingText(mode, m("1.25")), QString::fromUtf8(c.remainingText));
+    EXPECT_EQ(CommissionService::remainingText(mode, "1.25"_yuan), QString::fromUtf8(c.remainingText));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,36 +28,6 @@ qlonglong registered(TestDatabase &t, MemberService &s, const QString &no, const
 
 }
 
-TEST(Grades, InUseNamesCannotBeDeletedOthersGoWithoutAQuestion)
-{
-    TestDatabase t;
-    GradeService g(t.db());
-    MemberService m(t.db());
-    t.exec(QStringLiteral("insert into b01(djno,djname,fwzk,spzk) values('02','金卡',0.8,0.9)"));
-    t.exec(QStringLiteral("insert into b02(yhno,yhname,yhzl,ckbl) values('02','充一送一','存款优惠',2)"));
-    registered(t, m, QStringLiteral("1"));
-
-    EXPECT_TRUE(g.gradeInUse(QStringLiteral("普通会员")));
-    EXPECT_FALSE(g.gradeInUse(QStringLiteral("金卡")));
-    EXPECT_TRUE(g.schemeInUse(QStringLiteral("普通")));
-
-    const auto id = [&t](const char *table, const char *code) {
-        return t.scalar(QStringLiteral("select uid from %1 where %2").arg(QString::fromLatin1(table), QString::fromUtf8(code)));
-    };
-    const OpResult used = g.deleteGrade(id("b01", "djno='01'"), QStringLiteral("01"), QStringLiteral("普通会员"));
-    EXPECT_FALSE(used.ok);
-    EXPECT_EQ(used.message, QStringLiteral("你要删除的会员等级已经存在有效的会员，不允许删除"));
-    const OpResult usedScheme = g.deleteScheme(id("b02", "yhno='01'"), QStringLiteral("01"), QStringLiteral("普通"));
-    EXPECT_EQ(usedScheme.message, QStringLiteral("你要删除的会员优惠方式已经存在有效的会员，不允许删除"));
-
-    EXPECT_EQ(g.deleteGrade(id("b01", "djno='02'"), QStringLiteral("02"), QStringLiteral("金卡")).message,
-              QStringLiteral("会员等级编码为【02】删除成功！"));
-    EXPECT_EQ(g.deleteScheme(id("b02", "yhno='02'"), QStringLiteral("02"), QStringLiteral("充一送一")).message,
-              QStringLiteral("会员卡优惠方式编码为【02】删除成功！"));
-    EXPECT_EQ(g.grades().rowCount(), 1);
-    EXPECT_EQ(g.schemes().rowCount(), 1);
-}
-
 TEST(Members, RegistrationMultipliesTheDepositByTheSchemeRatio)
 {
     TestDatabase t;
@@ -71,24 +41,16 @@ TEST(Members, RegistrationMultipliesTheDepositByTheSchemeRatio)
         {"A4", "普通", "19.99", 199900, 0},
     };
     for (const C &c : cases) {
+        SCOPED_TRACE(c.no);
         Record m = newMember(s, QString::fromUtf8(c.no), QString::fromUtf8(c.scheme));
         MemberService::Deposit d;
         const OpResult r = s.registerMember(m, *Money::parse(QString::fromLatin1(c.paid)), {}, QStringLiteral("王五"), &d);
-        ASSERT_TRUE(r.ok) << r.message.toStdString();
-        Query row(t.db(), QStringLiteral("select knamt from basvip where vipid=:A"));
-        row.bind(QStringLiteral(":A"), d.vipId);
-        ASSERT_TRUE(row.execFirst());
-        EXPECT_EQ(row.value(0).toLongLong(), c.balance) << c.no;
-        Query dep(t.db(), QStringLiteral("select amt,yhamt,bamt,lrpsn,dsc,docdat from basvipadup where vipid=:A"));
-        dep.bind(QStringLiteral(":A"), d.vipId);
-        ASSERT_TRUE(dep.execFirst()) << c.no;
-        EXPECT_EQ(dep.value(0).toLongLong(), c.balance);
-        EXPECT_EQ(dep.value(1).toLongLong(), c.bonus);
-        EXPECT_EQ(dep.value(2).toLongLong(), 0);
-        EXPECT_EQ(dep.value(3).toString(), QStringLiteral("王五"));
-        EXPECT_EQ(dep.value(4).toString(), QStringLiteral("开卡充值"));
-        EXPECT_FALSE(dep.value(5).toString().isEmpty());
-        EXPECT_FALSE(dep.next());
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(t.rows(QStringLiteral("select knamt from basvip where vipid=%1").arg(d.vipId)),
+                  QStringList{QString::number(c.balance)});
+        EXPECT_EQ(t.rows(QStringLiteral("select amt,yhamt,bamt,lrpsn,dsc from basvipadup where vipid=%1").arg(d.vipId)),
+                  QStringList{QStringLiteral("%1 | %2 | 0 | 王五 | 开卡充值").arg(c.balance).arg(c.bonus)});
+        EXPECT_EQ(t.count(QStringLiteral("basvipadup"), QStringLiteral("vipid=%1 and docdat>''").arg(d.vipId)), 1);
     }
 }
 
@@ -123,18 +85,6 @@ TEST(Members, ADepositThatWouldOverflowIsRefusedAndNothingIsWritten)
     Record small = newMember(s, QStringLiteral("W2"), QStringLiteral("巨额"));
     ASSERT_TRUE(s.registerMember(small, Money::fromUnits(1), {}, QStringLiteral("a")).ok);
     EXPECT_EQ(t.scalar(QStringLiteral("select knamt from basvip where vipno='W2'")).toLongLong(), 999999999999LL);
-}
-
-TEST(Members, AFailingDepositRowLeavesNoMemberBehind)
-{
-    TestDatabase t;
-    MemberService s(t.db());
-    t.exec(QStringLiteral("create trigger boom before insert on basvipadup begin select raise(abort,'磁盘已满'); end"));
-    Record m = newMember(s, QStringLiteral("9"));
-    const OpResult r = s.registerMember(m, Money::fromYuan(50), {}, QStringLiteral("a"));
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QStringLiteral("错误原因：磁盘已满"));
-    EXPECT_EQ(t.count(QStringLiteral("basvip")), 0);
 }
 
 TEST(Members, CardPasswordIsHashedAndEmptyMeansNone)

@@ -1,3 +1,4 @@
+#include "TestRows.h"
 #include "checkout/Payment.h"
 
 #include <gtest/gtest.h>
@@ -5,14 +6,9 @@
 
 namespace {
 
-Money m(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
-
 PaySplit split(const char *storedValue, const char *cash, const char *creditCard, const char *voucher)
 {
-    return {m(storedValue), m(cash), m(creditCard), m(voucher)};
+    return {yuan(storedValue), yuan(cash), yuan(creditCard), yuan(voucher)};
 }
 
 }
@@ -38,7 +34,7 @@ class CombinedOpenings : public ::testing::TestWithParam<OpeningCase> {};
 TEST_P(CombinedOpenings, CardPaysWhatItCanAndCashTheRest)
 {
     const OpeningCase c = GetParam();
-    const CombinedOpening o = CombinedOpening::forSale(m(c.balance), m(c.total));
+    const CombinedOpening o = CombinedOpening::forSale(yuan(c.balance), yuan(c.total));
     EXPECT_EQ(o.storedValueAllowed, c.storedValueAllowed);
     EXPECT_EQ(o.storedValueTicked, c.storedValueTicked);
     EXPECT_EQ(o.cashTicked, c.cashTicked);
@@ -72,7 +68,7 @@ class CombinedChecks : public ::testing::TestWithParam<CombinedCheckCase> {};
 TEST_P(CombinedChecks, CardWithinBalanceAndPartsAddUpToTheTotal)
 {
     const CombinedCheckCase c = GetParam();
-    const OpResult r = Payment::checkCombined(c.split, m(c.balance), m(c.total));
+    const OpResult r = Payment::checkCombined(c.split, yuan(c.balance), yuan(c.total));
     EXPECT_EQ(r.ok, QString::fromUtf8(c.message).isEmpty());
     EXPECT_EQ(r.message, QString::fromUtf8(c.message));
 }
@@ -106,7 +102,7 @@ class StoredValueRule : public ::testing::TestWithParam<StoredValueCase> {};
 TEST_P(StoredValueRule, BalanceMustCoverTheTotalOfOneHundred)
 {
     const StoredValueCase c = GetParam();
-    const OpResult r = Payment::checkStoredValue(m(c.balance), m("100"));
+    const OpResult r = Payment::checkStoredValue(yuan(c.balance), yuan("100"));
     EXPECT_EQ(r.ok, QString::fromUtf8(c.message).isEmpty()) << c.balance;
     EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.balance;
     EXPECT_FALSE(r.notice);
@@ -122,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoredValueRule,
 TEST(Payment, AmountsThatWouldOverflowAreRefused)
 {
     const Money huge = Money::fromUnits(std::numeric_limits<qint64>::max() - 10);
-    const OpResult sum = Payment::checkCombined({Money(), huge, huge, Money()}, Money(), m("100"));
+    const OpResult sum = Payment::checkCombined({Money(), huge, huge, Money()}, Money(), yuan("100"));
     EXPECT_FALSE(sum.ok);
     EXPECT_EQ(sum.message, Money::tooLargeMessage());
     // A voucher worth far more than a negative amount due: the gain would not fit.
@@ -133,9 +129,9 @@ TEST(Payment, AmountsThatWouldOverflowAreRefused)
 
 TEST(Payment, TenderedMustCoverTheAmountDue)
 {
-    EXPECT_TRUE(Payment::checkTendered(m("50"), m("37.5")));
-    EXPECT_TRUE(Payment::checkTendered(m("37.5"), m("37.5")));
-    const OpResult short_ = Payment::checkTendered(m("37.4999"), m("37.5"));
+    EXPECT_TRUE(Payment::checkTendered(yuan("50"), yuan("37.5")));
+    EXPECT_TRUE(Payment::checkTendered(yuan("37.5"), yuan("37.5")));
+    const OpResult short_ = Payment::checkTendered(yuan("37.4999"), yuan("37.5"));
     EXPECT_FALSE(short_.ok);
     EXPECT_EQ(short_.message, QStringLiteral("付款金额不能小于消费额"));
 }
@@ -162,22 +158,22 @@ TEST_P(PaymentWays, PostedAmountsAndReceiptLines)
     const Payment &p = c.payment;
     const Money got[7] = {p.cash, p.storedValue, p.creditCard, p.voucher, p.voucherGain, p.change, p.paidTotal()};
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(got[i], m(c.amounts[i])) << c.name << " amount " << i;
+        EXPECT_EQ(got[i], yuan(c.amounts[i])) << c.name << " amount " << i;
     EXPECT_EQ(p.receiptLines(), c.lines) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaymentWays,
     ::testing::Values(
-        WayCase{"stored", Payment::byStoredValue(m("100")), {"0", "100", "0", "0", "0", "0", "100"},
+        WayCase{"stored", Payment::byStoredValue(yuan("100")), {"0", "100", "0", "0", "0", "0", "100"},
                 {QStringLiteral("储值卡 : 100")}},
-        WayCase{"cash", Payment::byCash(m("37.5"), m("50")), {"37.5", "0", "0", "0", "0", "12.5", "37.5"},
+        WayCase{"cash", Payment::byCash(yuan("37.5"), yuan("50")), {"37.5", "0", "0", "0", "0", "12.5", "37.5"},
                 {QStringLiteral("现金 : 50"), QStringLiteral("找零 : 12.5")}},
-        WayCase{"cash exact", Payment::byCash(m("37.5"), m("37.5")), {"37.5", "0", "0", "0", "0", "0", "37.5"},
+        WayCase{"cash exact", Payment::byCash(yuan("37.5"), yuan("37.5")), {"37.5", "0", "0", "0", "0", "0", "37.5"},
                 {QStringLiteral("现金 : 37.5"), QStringLiteral("找零 : 0")}},
-        WayCase{"card", Payment::byCreditCard(m("19.99")), {"0", "0", "19.99", "0", "0", "0", "19.99"},
+        WayCase{"card", Payment::byCreditCard(yuan("19.99")), {"0", "0", "19.99", "0", "0", "0", "19.99"},
                 {QStringLiteral("信用卡 : 19.99")}},
-        WayCase{"voucher", Payment::byVoucher(m("37.5"), m("50")), {"0", "0", "0", "37.5", "12.5", "0", "37.5"},
+        WayCase{"voucher", Payment::byVoucher(yuan("37.5"), yuan("50")), {"0", "0", "0", "37.5", "12.5", "0", "37.5"},
                 {QStringLiteral("购物券 : 37.5"), QStringLiteral("益收 : 12.5")}},
         WayCase{"combined", Payment::combined(split("60", "40", "0", "0")), {"40", "60", "0", "0", "0", "0", "100"},
                 {QStringLiteral("现金 : 40"), QStringLiteral("储值卡 : 60")}},

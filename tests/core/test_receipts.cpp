@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "TestRows.h"
 #include "data/AppSettings.h"
 #include "data/TradeNo.h"
 #include "members/MemberService.h"
@@ -12,22 +13,9 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 QByteArray fixture(const char *name)
 {
-    return readAll(QStringLiteral(VIPPOS_FIXTURES "/") + QString::fromLatin1(name));
+    return readFile(QStringLiteral(VIPPOS_FIXTURES "/") + QString::fromLatin1(name));
 }
 
 // A data folder with a stand-in printer: a plain file that collects what the port gets.
@@ -38,9 +26,7 @@ struct PrinterSetup
     QString port;
     PrinterSetup()
     {
-        port = QDir(dir.path()).filePath(QStringLiteral("lp0"));
-        writeAll(port, {});
-        settings.lpt1 = port;
+        port = usePrinterFiles(settings, dir.path());
     }
     ReceiptPrinter printer() const { return ReceiptPrinter(settings, dir.path()); }
     QString receipt(const char *name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
@@ -50,7 +36,7 @@ QByteArray depositBody()
 {
     return MemberService::depositReceiptBody(QStringLiteral("8001"), QStringLiteral("李四"), QStringLiteral("普通"),
                                              QStringLiteral("普通会员"), QDate(2027, 12, 31),
-                                             *Money::parse(QStringLiteral("12.5")));
+                                             "12.5"_yuan);
 }
 
 const QDateTime When(QDate(2026, 12, 12), QTime(9, 30, 5));
@@ -72,7 +58,7 @@ TEST(TradeNo, NumberFromDateAndCounter)
     TestDatabase t;
     const QString ini = t.path(QStringLiteral("Default.ini"));
     for (const C &c : cases) {
-        writeAll(ini, QByteArray(c.ini));
+        writeFile(ini, QByteArray(c.ini));
         EXPECT_EQ(TradeNo::NewTradeNo(t.db(), ini, QDate(2011, 3, 5)), QString::fromLatin1(c.expected)) << c.ini;
     }
     EXPECT_EQ(TradeNo::format(QDate(2026, 12, 1), 42), QStringLiteral("202612010042"));
@@ -82,7 +68,7 @@ TEST(TradeNo, AdvanceGoesOnPastTheFourDigitsAndNewDoesNotConsume)
 {
     TestDatabase t;
     const QString ini = t.path(QStringLiteral("Default.ini"));
-    writeAll(ini, QStringLiteral("[PRINT]\n小票标题一=店\n[POS]\n交易序号=9999\n").toUtf8());
+    writeFile(ini, QStringLiteral("[PRINT]\n小票标题一=店\n[POS]\n交易序号=9999\n").toUtf8());
     const QDate d(2026, 12, 12);
     EXPECT_EQ(TradeNo::NewTradeNo(t.db(), ini, d), QStringLiteral("202612129999"));
     EXPECT_EQ(TradeNo::NewTradeNo(t.db(), ini, d), QStringLiteral("202612129999"));
@@ -99,7 +85,7 @@ TEST(TradeNo, NumbersPostedBeyondTheCounterAreSkipped)
 {
     TestDatabase t;
     const QString ini = t.path(QStringLiteral("Default.ini"));
-    writeAll(ini, "[POS]\n交易序号=41\n");
+    writeFile(ini, "[POS]\n交易序号=41\n");
     t.exec(QStringLiteral("insert into posbf(uid,docdat,vipid,valid) values('202612120041','2026-12-12 09:00:00.000',-1,1)"));
     t.exec(QStringLiteral("insert into posbf(uid,docdat,vipid,valid) values('202612120042','2026-12-12 09:01:00.000',-1,0)"));
     const QDate d(2026, 12, 12);
@@ -126,7 +112,7 @@ TEST(Receipt, DepositReceiptReachesThePortByteForByte)
     ASSERT_TRUE(p.printer().print(QStringLiteral("kkcz.txt"), QStringLiteral("张三"), QStringLiteral("充值日期:"),
                                   depositBody(), When).ok);
     const QByteArray once = fixture("kkcz_port.bin");
-    EXPECT_EQ(readAll(p.port), once + once);
+    EXPECT_EQ(readFile(p.port), once + once);
     EXPECT_FALSE(QFile::exists(p.receipt("kkcz.txt")));
 }
 
@@ -159,15 +145,15 @@ TEST(Receipt, CopiesZeroPrintsNothingAndPrintingOffKeepsTheFile)
     PrinterSetup p;
     p.settings.receiptCopies = 0;
     ASSERT_TRUE(p.printer().print(QStringLiteral("possal.txt"), QStringLiteral("a"), QStringLiteral("消费时间:"), "x\n", When).ok);
-    EXPECT_TRUE(readAll(p.port).isEmpty());
+    EXPECT_TRUE(readFile(p.port).isEmpty());
     EXPECT_FALSE(QFile::exists(p.receipt("possal.txt")));
 
     p.settings.receiptCopies = 1;
     p.settings.receiptsEnabled = 0;
     ASSERT_TRUE(p.printer().print(QStringLiteral("possal.txt"), QStringLiteral("a"), QStringLiteral("消费时间:"), "first\n", When).ok);
     ASSERT_TRUE(p.printer().print(QStringLiteral("possal.txt"), QStringLiteral("a"), QStringLiteral("消费时间:"), "second\n", When).ok);
-    EXPECT_TRUE(readAll(p.port).isEmpty());
-    const QByteArray kept = readAll(p.receipt("possal.txt"));
+    EXPECT_TRUE(readFile(p.port).isEmpty());
+    const QByteArray kept = readFile(p.receipt("possal.txt"));
     EXPECT_TRUE(kept.contains("second\n"));
     EXPECT_FALSE(kept.contains("first"));
 }
@@ -205,7 +191,7 @@ TEST(Receipt, AReceiptFileThatIsNotThereYetIsCreated)
     EXPECT_FALSE(p.printer().printerMissing());
     ASSERT_TRUE(p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "one\n", When).ok);
     ASSERT_TRUE(p.printer().print(QStringLiteral("cz.txt"), QStringLiteral("a"), QStringLiteral("充值日期:"), "two\n", When).ok);
-    const QByteArray got = readAll(p.settings.lpt1);
+    const QByteArray got = readFile(p.settings.lpt1);
     EXPECT_TRUE(got.contains("one\r\n"));
     EXPECT_LT(got.indexOf("one\r\n"), got.indexOf("two\r\n"));   // appended, as a printer takes them
 }
@@ -239,7 +225,7 @@ TEST(Receipt, PortCopyReEndsEveryLine)
 {
     PrinterSetup p;
     const QString file = p.receipt("t.txt");
-    writeAll(file, QByteArray("a\nb\r\n\nlast"));
+    writeFile(file, QByteArray("a\nb\r\n\nlast"));
     ASSERT_TRUE(PrintTextFile(file, p.port).ok);
-    EXPECT_EQ(readAll(p.port), QByteArray("a\r\nb\r\n\r\nlast\r\n"));
+    EXPECT_EQ(readFile(p.port), QByteArray("a\r\nb\r\n\r\nlast\r\n"));
 }

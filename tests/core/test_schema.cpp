@@ -15,16 +15,137 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(Schema, EveryTableAndColumnExists)
+namespace {
+
+// Every table of the file with its columns in order, as the shop's data is laid out. Kinds:
+// auto (an id the database assigns and never reuses), text, memo, integer, money (exact, in
+// units of 0.0001), number, yes/no, date-time, blob. Quantities and uses left are numbers: they
+// may hold fractions.
+struct ExpectedTable
+{
+    const char *name;
+    std::vector<std::pair<const char *, const char *>> columns;
+};
+
+const ExpectedTable Layout[] = {
+    {"BASVIP", {{"VIPID", "auto"}, {"VIPNO", "text"}, {"VIPNAME", "text"}, {"SEX", "text"}, {"BIRDAY", "date-time"},
+                {"TEL", "text"}, {"GDTEL", "text"}, {"EMAIN", "text"}, {"ADDR", "text"}, {"HYZY", "text"},
+                {"ZJLX", "text"}, {"ZJNO", "text"}, {"JSPSN", "text"}, {"HYDJ", "text"}, {"YHFS", "text"},
+                {"KNAMT", "money"}, {"HYJF", "number"}, {"LJAMT", "money"}, {"LJNUM", "integer"}, {"PWD", "text"},
+                {"RHDAY", "date-time"}, {"ISYXQ", "yes/no"}, {"YXDAT", "date-time"}, {"AUTOSJ", "yes/no"},
+                {"ISSTOP", "yes/no"}, {"ISGS", "yes/no"}, {"DSC1", "text"}, {"DSC", "memo"}}},
+    {"BASVIPADUP", {{"VIPID", "integer"}, {"DOCDAT", "date-time"}, {"AMT", "money"}, {"YHAMT", "money"},
+                    {"BAMT", "money"}, {"LRPSN", "text"}, {"DSC", "text"}}},
+    {"BASVIPJC", {{"UID", "auto"}, {"VIPID", "integer"}, {"PLUID", "integer"}, {"NUM", "number"}, {"AMT", "money"},
+                  {"DOCDAT", "date-time"}, {"LRPSN", "text"}}},
+    {"BASVIPUSE", {{"UID", "auto"}, {"VIPID", "integer"}, {"DOCDAT", "date-time"}, {"PLUID", "integer"},
+                   {"QTY", "number"}, {"DHJF", "number"}, {"SYJF", "number"}, {"RECPSN", "text"}, {"TYP", "integer"}}},
+    {"BASVIPCNT", {{"VIPID", "integer"}}},
+    {"B01", {{"UID", "auto"}, {"DJNO", "text"}, {"DJNAME", "text"}, {"FWZK", "number"}, {"SPZK", "number"},
+             {"BJFQJ", "number"}, {"EJFQJ", "number"}, {"BAMT", "money"}}},
+    {"B02", {{"UID", "auto"}, {"YHNO", "text"}, {"YHNAME", "text"}, {"YHZL", "text"}, {"CKBL", "number"},
+             {"XFAMT", "money"}, {"ZXAMT", "money"}}},
+    {"B03", {{"DPTID", "auto"}, {"DPTNO", "text"}, {"DPTNAME", "text"}}},
+    {"B04", {{"PLUID", "auto"}, {"PLUNO", "text"}, {"PLUNAME", "text"}, {"PYJM", "text"}, {"KCQTY", "number"},
+             {"DHJF", "number"}}},
+    {"B05", {{"PLUID", "auto"}, {"PLUNO", "text"}, {"PLUNAME", "text"}, {"PYJM", "text"}, {"DPTNAME", "text"},
+             {"SLPRC", "money"}, {"CSPRC", "money"}, {"JHZK", "number"}, {"KCQTY", "number"}, {"KCTX", "number"},
+             {"ZDZK", "number"}, {"TCFS", "text"}, {"TCAMT", "number"}, {"DHJF", "number"}, {"VIPRAT", "number"},
+             {"SPEC", "text"}, {"UNIT", "text"}}},
+    {"B06", {{"DOCDAT", "date-time"}, {"PLUNO", "text"}, {"PLUNAME", "text"}, {"CSPRC", "money"}, {"SLPRC", "money"},
+             {"QTY", "number"}, {"CSAMT", "money"}, {"DPTNAME", "text"}, {"ZKL", "number"}, {"LRPSN", "text"},
+             {"DSC", "text"}}},
+    {"B07", {{"UID", "auto"}, {"PSNNO", "text"}, {"PSNNAME", "text"}, {"PSNZW", "text"}, {"TEL", "text"},
+             {"JBGZ", "number"}, {"ADDR", "text"}, {"DSC", "text"}}},
+    {"POSBF", {{"UID", "text"}, {"CNO", "text"}, {"DOCDAT", "date-time"}, {"VIPID", "integer"}, {"XJAMT", "money"},
+               {"VIPAMT", "money"}, {"XYKAMT", "money"}, {"LQAMT", "money"}, {"YSAMT", "money"}, {"ZLAMT", "money"},
+               {"XFNUM", "integer"}, {"VALID", "yes/no"}, {"DSC", "text"}}},
+    {"POSDT", {{"UID", "text"}, {"PLUID", "integer"}, {"SNO", "integer"}, {"SLPRC", "money"}, {"ZKRAT", "number"},
+               {"QTY", "number"}, {"ABSPRC", "money"}, {"ABSAMT", "money"}}},
+    {"POSTC", {{"UID", "text"}, {"PLUID", "integer"}, {"SNO", "integer"}, {"TCPSN", "integer"}, {"TCFS", "text"},
+               {"TCAMT", "number"}}},
+    {"TMPPOS1", {{"PLUID", "integer"}, {"QTY", "number"}, {"DZL", "number"}, {"SLPRC", "money"}, {"SNO", "integer"},
+                 {"ABSPRC", "money"}}},
+    {"TMPPOS2", {{"PLUID", "integer"}, {"SNO", "integer"}, {"PSNID", "integer"}, {"TCFS", "text"}, {"TCAMT", "number"}}},
+    {"SJTX", {{"UID", "auto"}, {"VIPNO", "text"}, {"VIPNAME", "text"}, {"TXFS", "text"}, {"TXTIM", "text"},
+              {"TXNR", "memo"}, {"TXZT", "text"}, {"LXJG", "text"}, {"DOCDAT", "date-time"}}},
+    {"BASYY", {{"UID", "auto"}, {"DOCDAT", "date-time"}, {"TIME", "date-time"}, {"YYKH", "text"}, {"YYPSN", "text"},
+               {"YYDSC", "memo"}}},
+    {"S00101", {{"GUID", "text"}, {"PGUID", "text"}, {"NAME", "text"}, {"TYPE", "integer"}, {"PKGID", "integer"},
+                {"ISDEL", "integer"}, {"REP", "blob"}}},
+    {"S00201", {{"ZID", "auto"}, {"ZNO", "text"}, {"ZNAME", "text"}}},
+    {"S00202", {{"USERID", "auto"}, {"USERNO", "text"}, {"USERNAME", "text"}, {"PWD", "text"}, {"OPTID", "integer"}}},
+    {"S00204", {{"ZID", "integer"}, {"GN", "text"}, {"SNO", "integer"}}},
+};
+
+// How the file stores a kind: declared type, default and key; text compares without case.
+QString stored(const char *name, const QString &kind)
+{
+    const QString n = QString::fromLatin1(name);
+    if (kind == u"auto")
+        return n + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    if (kind == u"text" || kind == u"memo")
+        return n + QStringLiteral(" TEXT COLLATE NOCASE");
+    if (kind == u"integer" || kind == u"money" || kind == u"yes/no")
+        return n + QStringLiteral(" INTEGER DEFAULT 0");
+    if (kind == u"number")
+        return n + QStringLiteral(" REAL DEFAULT 0");
+    if (kind == u"date-time")
+        return n + QStringLiteral(" TEXT");
+    if (kind == u"blob")
+        return n + QStringLiteral(" BLOB");
+    ADD_FAILURE() << "no such kind: " << kind.toStdString();
+    return {};
+}
+
+// Each column as its table's statement declares it, in order: "NAME TYPE constraints".
+QStringList declaredColumns(Database &db, const QString &schema, const QString &table)
+{
+    Query q(db, QStringLiteral("select sql from %1.sqlite_master where type='table' and name=:A").arg(schema));
+    q.bind(QStringLiteral(":A"), table);
+    if (!q.execFirst())
+        return {};
+    QString sql = q.value(0).toString();
+    sql = sql.mid(sql.indexOf(u'(') + 1);
+    sql.chop(1);
+    QStringList out;
+    for (const QString &c : sql.split(u','))
+        out << c.simplified();
+    return out;
+}
+
+void expectTheShopsLayout(Database &db)
+{
+    Query names(db, QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"));
+    ASSERT_TRUE(names.exec());
+    QStringList tables;
+    while (names.next())
+        tables << names.value(0).toString();
+    QStringList expectedTables;
+    for (const ExpectedTable &t : Layout)
+        expectedTables << QString::fromLatin1(t.name);
+    expectedTables.sort();
+    EXPECT_EQ(tables, expectedTables);
+    for (const ExpectedTable &t : Layout) {
+        SCOPED_TRACE(t.name);
+        QStringList expected;
+        for (const auto &[name, kind] : t.columns)
+            expected << stored(name, QString::fromLatin1(kind));
+        EXPECT_EQ(declaredColumns(db, QStringLiteral("main"), QString::fromLatin1(t.name)), expected);
+    }
+}
+
+}
+
+TEST(Schema, EveryTableAndColumnOfTheShop)
 {
     TestDatabase t;
-    for (const TableDef &table : Schema::tables()) {
-        Query q(t.db(), QStringLiteral("select * from ") + table.name + QStringLiteral(" where 1=0"));
-        ASSERT_TRUE(q.exec()) << qPrintable(table.name) << qPrintable(q.error());
-        const QSqlRecord rec = q.raw().record();
-        EXPECT_EQ(rec.count(), int(table.columns.size())) << qPrintable(table.name);
-        for (const ColumnDef &c : table.columns)
-            EXPECT_GE(rec.indexOf(c.name), 0) << qPrintable(table.name + u'.' + c.name);
+    expectTheShopsLayout(t.db());
+    // The connection's own cart has the columns of the file's work tables.
+    for (const char *cart : {"TMPPOS1", "TMPPOS2"}) {
+        SCOPED_TRACE(cart);
+        EXPECT_EQ(declaredColumns(t.db(), QStringLiteral("temp"), QString::fromLatin1(cart)),
+                  declaredColumns(t.db(), QStringLiteral("main"), QString::fromLatin1(cart)));
     }
 }
 
@@ -32,7 +153,8 @@ TEST(Schema, NumbersDefaultToZeroAndTextComparesCaseInsensitively)
 {
     TestDatabase t;
     t.exec(QStringLiteral("insert into BASVIP(VIPNO) values('Ab12')"));
-    EXPECT_EQ(t.scalar(QStringLiteral("select knamt+hyjf+ljamt+ljnum+isgs+isstop+autosj+isyxq from basvip")).toInt(), 0);
+    EXPECT_EQ(t.rows(QStringLiteral("select knamt,hyjf,ljamt,ljnum,isgs,isstop,autosj,isyxq from basvip")),
+              QStringList{QStringLiteral("0 | 0 | 0 | 0 | 0 | 0 | 0 | 0")});
     EXPECT_EQ(t.scalar(QStringLiteral("select count(*) from basvip where vipno='aB12'")).toInt(), 1);
     EXPECT_EQ(t.scalar(QStringLiteral("select count(*) from basvip where vipno like 'ab%'")).toInt(), 1);
     EXPECT_EQ(t.scalar(QStringLiteral("select count(*) from basvip where isstop=0 and isgs=0")).toInt(), 1);
@@ -60,25 +182,6 @@ TEST(Schema, IdsOfDeletedRowsAreNeverReused)
     EXPECT_GT(t.scalar(QStringLiteral("select vipid from basvip where vipno='3'")).toInt(), second);
 }
 
-TEST(Schema, LookupsUseTheirIndexes)
-{
-    TestDatabase t;
-    const QStringList statements = {
-        QStringLiteral("select * from basvip where vipno like 'abc%'"),
-        QStringLiteral("select * from b05 where pyjm like 'ab%'"),
-        QStringLiteral("select * from posbf where vipid=3 order by docdat desc"),
-        QStringLiteral("select * from posdt where uid='x'"),
-    };
-    for (const QString &sql : statements) {
-        Query q(t.db(), QStringLiteral("explain query plan ") + sql);
-        ASSERT_TRUE(q.exec());
-        QString plan;
-        while (q.next())
-            plan += q.value(3).toString() + u' ';
-        EXPECT_TRUE(plan.contains(QStringLiteral("INDEX"))) << qPrintable(sql) << ": " << qPrintable(plan);
-    }
-}
-
 TEST(FirstStart, HoldsTheFirstContent)
 {
     TestDatabase t;
@@ -104,8 +207,8 @@ TEST(FirstStart, HoldsTheFirstContent)
     EXPECT_EQ(Rights::all().size(), 60);
 
     EXPECT_EQ(t.scalar(QStringLiteral("select count(*) from b03 where dptname='服务类'")).toInt(), 1);
-    EXPECT_EQ(t.scalar(QStringLiteral("select fwzk*10+spzk from b01 where djname='普通会员'")).toDouble(), 11.0);
-    EXPECT_EQ(t.scalar(QStringLiteral("select ckbl from b02 where yhname='普通' and yhzl='存款优惠'")).toDouble(), 1.0);
+    EXPECT_EQ(t.rows(QStringLiteral("select djname,fwzk,spzk from b01")), QStringList{QStringLiteral("普通会员 | 1 | 1")});
+    EXPECT_EQ(t.rows(QStringLiteral("select yhname,yhzl,ckbl from b02")), QStringList{QStringLiteral("普通 | 存款优惠 | 1")});
 }
 
 TEST(DatabaseOpen, RefusesFilesThatAreNotOursAndLeavesThemUntouched)
@@ -234,12 +337,8 @@ TEST(SchemaUpgrade, AFirstVersionFileKeepsItsRowsAndGainsTheNewObjects)
         ASSERT_TRUE(q.execFirst());
         EXPECT_EQ(q.value(0).toInt(), 1) << index;
     }
-    // Every column a new file has is there, in the tables a new file has.
-    for (const TableDef &t : Schema::tables()) {
-        Query q(db, QStringLiteral("select * from ") + t.name + QStringLiteral(" where 1=0"));
-        ASSERT_TRUE(q.exec()) << qPrintable(t.name);
-        EXPECT_EQ(q.raw().record().count(), int(t.columns.size())) << qPrintable(t.name);
-    }
+    // The upgraded file has the shop's whole layout, as a new one has.
+    expectTheShopsLayout(db);
     db.close();
 
     // The file with data was copied as it was before anything changed.

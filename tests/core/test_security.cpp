@@ -57,26 +57,6 @@ TEST(Security, UserDeletion)
     EXPECT_EQ(t.scalar(QStringLiteral("select userno from s00202")).toString(), QStringLiteral("administrator"));
 }
 
-TEST(Security, GroupDeletionRefusedWhileInUseAndKeepsRightsRows)
-{
-    TestDatabase t;
-    SecurityService s(t.db());
-    const OpResult used = s.deleteGroup(adminGroup(t), QStringLiteral("01"));
-    EXPECT_FALSE(used.ok);
-    EXPECT_EQ(used.message, QStringLiteral("该用户组正在被使用，删除失败"));
-    EXPECT_EQ(t.count(QStringLiteral("s00201")), 1);
-
-    const int g = addGroup(t, QStringLiteral("07"));
-    QVector<bool> checked(60, false);
-    checked[3] = true;
-    ASSERT_TRUE(s.saveRights(g, checked).ok);
-    const OpResult gone = s.deleteGroup(g, QStringLiteral("07"));
-    EXPECT_TRUE(gone.ok);
-    EXPECT_EQ(gone.message, QStringLiteral("系统用户组编码为【07】删除成功！"));
-    EXPECT_EQ(t.count(QStringLiteral("s00201"), QStringLiteral("zid=%1").arg(g)), 0);
-    EXPECT_EQ(t.count(QStringLiteral("s00204"), QStringLiteral("zid=%1").arg(g)), 1);
-}
-
 TEST(Security, UserListShowsOnlyUsersWhoseGroupExistsAndNoPasswords)
 {
     TestDatabase t;
@@ -119,19 +99,6 @@ TEST(Security, SavingRightsChangesOnlyWhatChanged)
     QVector<bool> held;
     ASSERT_TRUE(s.groupRights(g, held, nullptr));
     EXPECT_EQ(held, some);
-}
-
-TEST(Security, SavingRightsIsAllOrNothing)
-{
-    TestDatabase t;
-    SecurityService s(t.db());
-    const int g = addGroup(t, QStringLiteral("02"));
-    // A trigger makes the fortieth insert fail half-way.
-    t.exec(QStringLiteral("create trigger boom before insert on s00204 when new.sno=40 begin select raise(abort,'磁盘已满'); end"));
-    const OpResult r = s.saveRights(g, QVector<bool>(60, true));
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QStringLiteral("错误原因：磁盘已满"));
-    EXPECT_EQ(t.count(QStringLiteral("s00204"), QStringLiteral("zid=%1").arg(g)), 0);
 }
 
 TEST(Security, UsersAreStoredWithPasswordHashes)

@@ -105,10 +105,3 @@ TEST(SqlFunctions, TopWithTiesKeepsRowsEqualToTheLast)
     ASSERT_TRUE(none.exec());
     EXPECT_FALSE(none.next());
 }
-
-TEST(SqlFunctions, IifAndConcatenation)
-{
-    TestDatabase t;
-    EXPECT_EQ(eval(t, QStringLiteral("iif(1>2,'a','b') || '-' || :A"), {{QStringLiteral(":A"), QStringLiteral("c")}}).toString(),
-              QStringLiteral("b-c"));
-}

@@ -1,5 +1,6 @@
 #include "ShopRows.h"
 
+#include "TestRows.h"
 #include "data/Query.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +23,19 @@ qlonglong insert(TestDatabase &t, const QString &sql, const QVariantList &values
 
 Money yuan(const char *text)
 {
-    return *Money::parse(QString::fromLatin1(text));
+    const std::optional<Money> m = Money::parse(QString::fromLatin1(text));
+    if (!m)
+        ADD_FAILURE() << "not an amount: " << text;
+    return m.value_or(Money());
 }
 
 qlonglong member(TestDatabase &t, const Member &m)
 {
     return insert(t,
-                  QStringLiteral("insert into basvip(vipno,vipname,sex,hydj,yhfs,knamt,ljamt,ljnum,hyjf,isstop,rhday,dsc,pwd)"
-                                 " values(:A,:B,'女',:C,:D,:E,:F,:G,:H,:I,:J,:K,'secret')"),
+                  QStringLiteral("insert into basvip(vipno,vipname,sex,hydj,yhfs,knamt,ljamt,ljnum,hyjf,isstop,rhday,dsc,tel,pwd)"
+                                 " values(:A,:B,'女',:C,:D,:E,:F,:G,:H,:I,:J,:K,:L,'secret')"),
                   {m.vipNo, m.name, m.grade, m.scheme, m.balance.toStored(), m.total.toStored(), m.purchases, m.points,
-                   m.stopped ? 1 : 0, m.joined, m.remark});
+                   m.stopped ? 1 : 0, m.joined, m.remark, m.tel});
 }
 
 void sale(TestDatabase &t, const Sale &s)
@@ -60,9 +64,11 @@ void share(TestDatabase &t, const QString &tradeNo, qlonglong pluId, int sno, ql
 qlonglong product(TestDatabase &t, const QString &code, const QString &name, const QString &category, Money price,
                   Money cost, double stock)
 {
-    return insert(t,
-                  QStringLiteral("insert into b05(pluno,pluname,dptname,slprc,csprc,kcqty) values(:A,:B,:C,:D,:E,:F)"),
-                  {code, name, category, price.toStored(), cost.toStored(), stock});
+    const QByteArray c = code.toUtf8();
+    const QByteArray n = name.toUtf8();
+    const QByteArray d = category.toUtf8();
+    return addProduct(t, {.code = c.constData(), .category = d.constData(), .price = price, .stock = stock,
+                          .name = n.constData(), .cost = cost});
 }
 
 qlonglong staff(TestDatabase &t, const QString &code, const QString &name, double basePay)

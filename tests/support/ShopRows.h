@@ -9,7 +9,7 @@
 // and exchanges of the program leave them, so that a test states every figure it expects.
 namespace ShopRows {
 
-// Amounts in yuan as a shop writes them ("12.5").
+// Amounts in yuan as a shop writes them ("12.5"), exact; anything else fails the test.
 Money yuan(const char *text);
 
 struct Member
@@ -25,6 +25,7 @@ struct Member
     bool stopped = false;
     QString joined = QStringLiteral("2026-01-01 10:00:00.000");
     QString remark;
+    QString tel = {};
 };
 qlonglong member(TestDatabase &t, const Member &m);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtPrinters.h"
 #include "data/Database.h"
 
 #include <QString>
@@ -26,6 +27,16 @@ public:
     QVariant scalar(const QString &sql);
     void exec(const QString &sql);
     int count(const QString &table, const QString &where = {});
+    // Every row of a statement, its values as text joined by " | ", so that a test can state the
+    // rows it expects literally.
+    QStringList rows(const QString &sql);
+    // Every row of every table of the file and of the connection's own work tables, each as
+    // "TABLE: values": what an operation that leaves no trace must leave as it found it.
+    QStringList everyRow();
+    // Makes the writes that match `when` ("before insert on posdt") fail with `text`, as a full
+    // disk or a broken file would, for this connection only, until the trigger it returns the
+    // name of is dropped.
+    QString failWrites(const QString &when, const QString &text);
 
 private:
     QTemporaryDir m_dir;
@@ -35,6 +46,10 @@ private:
 void writeFile(const QString &path, const QByteArray &bytes);
 // A file's bytes; empty when it cannot be read.
 QByteArray readFile(const QString &path);
+
+// The rows only one of two lists of rows holds: "- row" for a row gone, "+ row" for a row that
+// came; empty when both hold the same rows.
+QStringList changedRows(const QStringList &before, const QStringList &after);
 
 // A digest of a file's bytes, to show that something left it as it was.
 QByteArray fileHash(const QString &path);

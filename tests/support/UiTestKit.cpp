@@ -1,5 +1,6 @@
 #include "UiTestKit.h"
 
+#include "TestRows.h"
 #include "data/Query.h"
 #include "shell/KeyboardFilter.h"
 
@@ -16,13 +17,7 @@ UiFixture::UiFixture()
     : ctx{t.db(), settings, t.dir(), session, prompter}, keys(new KeyboardFilter)
 {
     qApp->installEventFilter(keys);
-    settings.lpt1 = t.path(QStringLiteral("LPT1.prn"));
-    settings.lpt2 = t.path(QStringLiteral("LPT2.prn"));
-    settings.lpt3 = t.path(QStringLiteral("LPT3.prn"));
-    for (const QString &port : {settings.lpt1, settings.lpt2, settings.lpt3}) {
-        QFile file(port);
-        file.open(QIODevice::WriteOnly);
-    }
+    usePrinterFiles(settings, t.dir());
 }
 
 UiFixture::~UiFixture()
@@ -168,6 +163,27 @@ void endPendingModals()
         timer->deleteLater();
     }
     pendingModals().clear();
+}
+
+NoDialog::NoDialog(const QString &objectName) : m_timer(new QTimer)
+{
+    m_timer->setInterval(10);
+    QObject::connect(m_timer, &QTimer::timeout, [objectName] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || m->objectName() != objectName)
+            return;
+        ADD_FAILURE() << "dialog " << objectName.toStdString() << " opened";
+        if (auto *d = qobject_cast<QDialog *>(m))
+            d->reject();
+        else
+            m->close();
+    });
+    m_timer->start();
+}
+
+NoDialog::~NoDialog()
+{
+    delete m_timer;
 }
 
 bool waitUntil(const std::function<bool()> &condition, int milliseconds)

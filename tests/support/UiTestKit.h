@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 class KeyboardFilter;
+class QTimer;
 
 // What a UI test stands on: a fresh database, settings, a logged-in session, the scripted
 // prompter and the program's keyboard filter.
@@ -61,7 +62,6 @@ T *find(const QObject *root, const QString &name)
     return w;
 }
 
-
 // Shows a window and makes it the active one, so that keys reach its focus.
 void activate(QWidget *window);
 QWidget *focused();
@@ -74,6 +74,19 @@ void type(const QString &text);
 void onModal(std::function<void(QWidget *)> fn, int milliseconds = 10000);
 // Stops every onModal still waiting; each one that never saw its dialog fails the test.
 void endPendingModals();
+// While it lives, a dialog of that name that opens fails the test and is closed at once: for a
+// step that must not open it (a test waiting on such a dialog would otherwise hang).
+class NoDialog
+{
+public:
+    explicit NoDialog(const QString &objectName);
+    ~NoDialog();
+    NoDialog(const NoDialog &) = delete;
+    NoDialog &operator=(const NoDialog &) = delete;
+
+private:
+    QTimer *m_timer;
+};
 void settle();
 // Processes events until the condition holds; false when it did not within the time.
 bool waitUntil(const std::function<bool()> &condition, int milliseconds = 10000);

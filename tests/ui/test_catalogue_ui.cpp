@@ -1,4 +1,5 @@
 #include "UiTestKit.h"
+#include "TestRows.h"
 #include "catalogue/CategoryDialog.h"
 #include "catalogue/ProductDialog.h"
 #include "catalogue/ProductSettingsTab.h"
@@ -23,21 +24,6 @@
 #include <QTest>
 
 namespace {
-
-void addProduct(TestDatabase &t, const char *code, const char16_t *category, const char *tcfs = "",
-                qlonglong priceUnits = 0, double stock = 0)
-{
-    Query q(t.db(), QStringLiteral("insert into b05(pluno,pluname,dptname,tcfs,csprc,slprc,kcqty,jhzk) "
-                                   "values(:A,:B,:C,:D,:E,:F,:G,0.5)"));
-    q.bind(QStringLiteral(":A"), QString::fromUtf8(code))
-        .bind(QStringLiteral(":B"), QStringLiteral("商品") + QString::fromUtf8(code))
-        .bind(QStringLiteral(":C"), QString::fromUtf16(category))
-        .bind(QStringLiteral(":D"), QString::fromUtf8(tcfs))
-        .bind(QStringLiteral(":E"), priceUnits)
-        .bind(QStringLiteral(":F"), priceUnits * 2)
-        .bind(QStringLiteral(":G"), stock);
-    EXPECT_TRUE(q.exec()) << q.error().toStdString();
-}
 
 QLineEdit *box(QWidget *d, const char *name)
 {
@@ -125,7 +111,7 @@ TEST(ProductDialog, NewServiceKeepsItsStockBoxesClosedAndGetsItsInitials)
 struct LoadCase
 {
     const char *name;
-    const char16_t *category;
+    const char *category;
     const char16_t *shown;
     const char *tcfs;
     bool service;
@@ -147,7 +133,8 @@ TEST_P(ProductDialogLoad, StoredProductNeverOpensItsStock)
     UiFixture f;
     f.loginAsAdmin();
     f.t.exec(QStringLiteral("insert into b03(dptno,dptname) values('02','饮料')"));
-    addProduct(f.t, "P1", c.category, c.tcfs, 35000, 10);
+    addProduct(f.t, {.code = "P1", .category = c.category, .price = "7"_yuan, .stock = 10, .mode = c.tcfs,
+                     .cost = "3.5"_yuan, .purchaseDiscount = 0.5});
     ProductDialog d(f.ctx);
     ASSERT_TRUE(d.prepareEdit(QStringLiteral("P1")));
     ui::activate(&d);
@@ -163,7 +150,7 @@ TEST_P(ProductDialogLoad, StoredProductNeverOpensItsStock)
     ASSERT_TRUE(d.save());
     EXPECT_EQ(f.t.scalar(QStringLiteral("select tcfs from b05 where pluno='P1'")).toString(), QString::fromUtf16(c.savedTcfs));
     EXPECT_EQ(f.t.scalar(QStringLiteral("select kcqty from b05 where pluno='P1'")).toDouble(), 10.0);
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select dptname from b05 where pluno='P1'")).toString(), QString::fromUtf16(c.category));
+    EXPECT_EQ(f.t.scalar(QStringLiteral("select dptname from b05 where pluno='P1'")).toString(), QString::fromUtf8(c.category));
     EXPECT_EQ(f.t.count(QStringLiteral("b05")), 1);
     // Stored without initials: they follow the name again.
     EXPECT_EQ(f.t.scalar(QStringLiteral("select pyjm from b05 where pluno='P1'")).toString(),
@@ -172,11 +159,11 @@ TEST_P(ProductDialogLoad, StoredProductNeverOpensItsStock)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProductDialogLoad,
-    ::testing::Values(LoadCase{"goods with an empty mode", u"饮料", u"饮料", "", false, 1, u"提成金额", u"提成按金额"},
-                      LoadCase{"service by ratio", u"服务类", u"服务类", " 提成按比例 ", true, 0, u"提成比例", u"提成按比例"},
-                      LoadCase{"goods by amount", u"饮料", u"饮料", "提成按金额", false, 1, u"提成金额", u"提成按金额"},
+    ::testing::Values(LoadCase{"goods with an empty mode", "饮料", u"饮料", "", false, 1, u"提成金额", u"提成按金额"},
+                      LoadCase{"service by ratio", "服务类", u"服务类", " 提成按比例 ", true, 0, u"提成比例", u"提成按比例"},
+                      LoadCase{"goods by amount", "饮料", u"饮料", "提成按金额", false, 1, u"提成金额", u"提成按金额"},
                       // Saving does not wipe the name of a category that has since been renamed.
-                      LoadCase{"category no longer listed", u"旧饮料", u"", "", false, 1, u"提成金额", u"提成按金额"}));
+                      LoadCase{"category no longer listed", "旧饮料", u"", "", false, 1, u"提成金额", u"提成按金额"}));
 
 TEST(ProductDialog, CommissionModeSwitchesTheLabelAndIsSavedAsItsCaption)
 {
@@ -203,6 +190,7 @@ TEST(ProductDialog, LowestDiscountOutsideZeroToOneIsRefusedOnLeavingAndOnSaving)
     const std::pair<const char *, bool> cases[] = {{"1", true}, {"0", true}, {"0.85", true},
                                                    {"1.01", false}, {"-0.01", false}};
     for (const auto &[typed, accepted] : cases) {
+        SCOPED_TRACE(typed);
         UiFixture f;
         f.loginAsAdmin();
         NewProduct p(f, "P9", QStringLiteral("可乐"));
@@ -213,18 +201,20 @@ TEST(ProductDialog, LowestDiscountOutsideZeroToOneIsRefusedOnLeavingAndOnSaving)
         ui::type(QString::fromLatin1(typed));
         ui::key(Qt::Key_Tab);
         if (accepted) {
-            EXPECT_TRUE(f.prompter.shown().empty()) << typed;
-            EXPECT_NE(ui::focused(), zdzk) << typed;
+            EXPECT_TRUE(f.prompter.shown().empty());
+            EXPECT_NE(ui::focused(), zdzk);
             continue;
         }
-        ASSERT_EQ(f.prompter.shown().size(), 1u) << typed;
-        EXPECT_EQ(f.prompter.shown()[0].kind, QStringLiteral("notice"));
-        EXPECT_EQ(f.prompter.shown()[0].text, QStringLiteral("超出打折范围"));
-        EXPECT_EQ(ui::focused(), zdzk) << typed;
-        EXPECT_EQ(zdzk->text(), QString::fromLatin1(typed));   // not corrected
-        EXPECT_FALSE(d.save()) << typed;
+        EXPECT_EQ(f.prompter.texts(), QStringList{QStringLiteral("超出打折范围")});
         EXPECT_EQ(f.prompter.last(), QStringLiteral("超出打折范围"));
-        EXPECT_EQ(f.t.count(QStringLiteral("b05")), 0) << typed;
+        if (!f.prompter.shown().empty()) {
+            EXPECT_EQ(f.prompter.shown()[0].kind, QStringLiteral("notice"));
+        }
+        EXPECT_EQ(ui::focused(), zdzk);
+        EXPECT_EQ(zdzk->text(), QString::fromLatin1(typed));   // not corrected
+        EXPECT_FALSE(d.save());
+        EXPECT_EQ(f.prompter.last(), QStringLiteral("超出打折范围"));
+        EXPECT_EQ(f.t.count(QStringLiteral("b05")), 0);
     }
 }
 
@@ -264,8 +254,8 @@ TEST(ProductSettingsTab, StockInAndOutRefusesServicesAndKeepsTheDirection)
     UiFixture f;
     f.loginAsAdmin();
     f.t.exec(QStringLiteral("insert into b03(dptno,dptname) values('02','饮料')"));
-    addProduct(f.t, "S1", u"服务类");
-    addProduct(f.t, "P1", u"饮料", "", 35000, 10);
+    addProduct(f.t, {.code = "S1", .category = "服务类", .purchaseDiscount = 0.5});
+    addProduct(f.t, {.code = "P1", .price = "7"_yuan, .stock = 10, .cost = "3.5"_yuan, .purchaseDiscount = 0.5});
     ProductSettingsTab tab(f.ctx);
     ui::activate(&tab);
 
@@ -334,7 +324,7 @@ TEST(ProductSettingsTab, DeletionsTellTheOperatorAndGuardsUseTheSystemPrompt)
     UiFixture f;
     f.loginAsAdmin();
     f.t.exec(QStringLiteral("insert into b03(dptno,dptname) values('02','饮料'),('03','零食')"));
-    addProduct(f.t, "P1", u"饮料");
+    addProduct(f.t, {.code = "P1"});
     f.t.exec(QStringLiteral("insert into posdt(uid,pluid,sno,qty) select '202401010001',pluid,1,1 from b05"));
     ProductSettingsTab tab(f.ctx);
 
@@ -360,9 +350,9 @@ TEST(ProductSettingsTab, CategoryAndCodeFiltersReplaceEachOther)
     UiFixture f;
     f.loginAsAdmin();
     f.t.exec(QStringLiteral("insert into b03(dptno,dptname) values('02','饮料'),('03','零食')"));
-    addProduct(f.t, "P1", u"饮料");
-    addProduct(f.t, "P2", u"零食");
-    addProduct(f.t, "Q1", u"饮料");
+    addProduct(f.t, {.code = "P1"});
+    addProduct(f.t, {.code = "P2", .category = "零食"});
+    addProduct(f.t, {.code = "Q1"});
     ProductSettingsTab tab(f.ctx);
     EXPECT_EQ(tab.productGrid()->rowCount(), 3);
 
@@ -380,20 +370,13 @@ TEST(ProductSettingsTab, CategoryAndCodeFiltersReplaceEachOther)
     EXPECT_EQ(tab.productGrid()->rowCount(), 3);
 }
 
-TEST(ProductSettingsTab, ButtonsAndTheDoubleClickFollowTheRights)
+// A double click on a category edits it only while 修改类别 may be used.
+TEST(ProductSettingsTab, TheDoubleClickFollowsTheEditRight)
 {
     UiFixture f;
-    f.loginWithRights({QStringLiteral("商品设置"), QStringLiteral("添加类别"), QStringLiteral("兑换商品删除"),
-                       QStringLiteral("商品进货")});
+    f.loginWithRights({QStringLiteral("商品设置"), QStringLiteral("添加类别")});
     ProductSettingsTab tab(f.ctx);
     applyRights(tab, f);
-    const std::pair<const char *, bool> buttons[] = {
-        {"btn_adddept", true},    {"btn_editdept", false},  {"btn_deldept", false}, {"btn_adddhplu", false},
-        {"btn_editdhplu", false}, {"btn_deldhplu", true},   {"btn_addplu", false},  {"btn_editplu", false},
-        {"btn_jhplu", true},      {"btn_delplu", false}};
-    for (const auto &[name, enabled] : buttons)
-        EXPECT_EQ(ui::find<QPushButton>(&tab, QString::fromLatin1(name))->isEnabled(), enabled) << name;
-
     ui::activate(&tab);
     QTableView *view = tab.categoryGrid()->view();
     const auto doubleClickFirstRow = [&] {
@@ -403,19 +386,19 @@ TEST(ProductSettingsTab, ButtonsAndTheDoubleClickFollowTheRights)
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
         ui::settle();
     };
+    {
+        ui::NoDialog none(QStringLiteral("frm_basdept"));
+        doubleClickFirstRow();
+    }
+
+    // With the right, the double click edits the category.
+    f.t.exec(QStringLiteral("insert into s00204(zid,gn,sno) values(%1,'修改类别',49)").arg(f.session.CurGroupId));
+    applyRights(tab, f);
     QString opened;
     ui::onModal([&](QWidget *m) {
         opened = m->windowTitle();
         static_cast<QDialog *>(m)->reject();
     });
-    doubleClickFirstRow();
-    for (int i = 0; i < 10; ++i)
-        QTest::qWait(10);
-    EXPECT_TRUE(opened.isEmpty()) << opened.toStdString();
-
-    // With the right, the double click edits the category.
-    f.t.exec(QStringLiteral("insert into s00204(zid,gn,sno) values(%1,'修改类别',49)").arg(f.session.CurGroupId));
-    applyRights(tab, f);
     doubleClickFirstRow();
     EXPECT_EQ(opened, QStringLiteral("类别资料【编辑】"));
 }

@@ -1,4 +1,5 @@
 #include "UiTestKit.h"
+#include "TestRows.h"
 #include "checkout/Cart.h"
 #include "checkout/CommissionDialog.h"
 #include "checkout/PriceChangeDialog.h"
@@ -13,11 +14,6 @@
 #include <QTableView>
 
 namespace {
-
-Money m(const char *text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
 
 QString text(QWidget *root, const char *name)
 {
@@ -85,7 +81,7 @@ TEST(CombinedPayment, OpensWithTheCardFirstAndChecksTheSumByKeys)
         ui::key(Qt::Key_Return);
         mustHaveClosed(d);
     });
-    EXPECT_EQ(fk.pay(m("60"), m("100")), (PaySplit{m("60"), m("30"), m("10"), m("0")}));
+    EXPECT_EQ(fk.pay(yuan("60"), yuan("100")), (PaySplit{yuan("60"), yuan("30"), yuan("10"), yuan("0")}));
     EXPECT_EQ(f.prompter.texts().size(), 1);
 
     // The same window next time, for a card in debt: no card part, cash pays everything.
@@ -99,13 +95,13 @@ TEST(CombinedPayment, OpensWithTheCardFirstAndChecksTheSumByKeys)
         ui::key(Qt::Key_Return);
         mustHaveClosed(d);
     });
-    EXPECT_EQ(fk.pay(m("-5"), m("100")), (PaySplit{m("0"), m("100"), m("0"), m("0")}));
+    EXPECT_EQ(fk.pay(yuan("-5"), yuan("100")), (PaySplit{yuan("0"), yuan("100"), yuan("0"), yuan("0")}));
 
     ui::onModal([&](QWidget *d) {
         ui::key(Qt::Key_Escape);
         mustHaveClosed(d);
     });
-    EXPECT_FALSE(fk.pay(m("60"), m("100")).has_value());
+    EXPECT_FALSE(fk.pay(yuan("60"), yuan("100")).has_value());
 }
 
 TEST(SinglePayment, CashShowsTheChangeThenAnyKeyTakesThePayment)
@@ -131,10 +127,10 @@ TEST(SinglePayment, CashShowsTheChangeThenAnyKeyTakesThePayment)
         mustHaveClosed(d);
     });
     CombinedPaymentDialog unused(f.prompter);
-    const auto p = takePayment(f.prompter, unused, PayWay::Cash, Money(), m("37.5"), nullptr);
+    const auto p = takePayment(f.prompter, unused, PayWay::Cash, Money(), yuan("37.5"), nullptr);
     ASSERT_TRUE(p.has_value());
-    EXPECT_EQ(p->cash, m("37.5"));
-    EXPECT_EQ(p->change, m("12.5"));
+    EXPECT_EQ(p->cash, yuan("37.5"));
+    EXPECT_EQ(p->change, yuan("12.5"));
     EXPECT_EQ(p->receiptLines(), (QStringList{QStringLiteral("现金 : 50"), QStringLiteral("找零 : 12.5")}));
     EXPECT_EQ(f.prompter.texts().size(), 1);
 }
@@ -150,10 +146,10 @@ TEST(SinglePayment, VoucherCancelledBeforeItIsCheckedPaysNothing)
         mustHaveClosed(d);
     });
     CombinedPaymentDialog unused(f.prompter);
-    EXPECT_FALSE(takePayment(f.prompter, unused, PayWay::Voucher, Money(), m("37.5"), nullptr).has_value());
+    EXPECT_FALSE(takePayment(f.prompter, unused, PayWay::Voucher, Money(), yuan("37.5"), nullptr).has_value());
 
     // Stored value the card cannot cover opens no window.
-    EXPECT_FALSE(takePayment(f.prompter, unused, PayWay::StoredValue, m("60"), m("100"), nullptr).has_value());
+    EXPECT_FALSE(takePayment(f.prompter, unused, PayWay::StoredValue, yuan("60"), yuan("100"), nullptr).has_value());
     EXPECT_EQ(f.prompter.texts(), QStringList{QStringLiteral("卡内余额不足,请使用联合消费")});
 }
 
@@ -167,7 +163,7 @@ struct CommissionFixture : UiFixture
     }
     CommissionItem item(const char *mode)
     {
-        return {QStringLiteral("A01"), QStringLiteral("洗剪吹"), m("38"), 2, true, true,
+        return {QStringLiteral("A01"), QStringLiteral("洗剪吹"), yuan("38"), 2, true, true,
                 CommissionLine{5, 1, QString::fromUtf8(mode), 10}};
     }
     QString shares()
@@ -233,7 +229,7 @@ TEST(CommissionDialog, PercentLineReopenedListsItsSharesAndDeletesOne)
     CommissionFixture f;
     CommissionItem item = f.item("提成按比例");
     item.showPrice = item.showQuantity = false;
-    CommissionService(f.t.db()).addShare(item.line, 2, m("3"));
+    CommissionService(f.t.db()).addShare(item.line, 2, yuan("3"));
     CommissionDialog d(f.ctx, item);
     ui::activate(&d);
     EXPECT_EQ(text(&d, "ed_tcamt"), QStringLiteral("10.00"));
@@ -289,8 +285,8 @@ TEST_P(PriceChangeEmptied, IsRefusedAndTheLineKeepsItsPrice)
     f.t.exec(QStringLiteral("insert into b05(pluno,pluname,slprc) values('G01','洗发水',125000)"));
     Cart cart(f.t.db());
     const qlonglong pluid = f.t.scalar(QStringLiteral("select pluid from b05")).toLongLong();
-    ASSERT_EQ(cart.addLine(pluid, 2, 0.8, m("12.5")), 1);
-    PriceChangeDialog::Line line{pluid, 1, QStringLiteral("G01"), QStringLiteral("洗发水"), 0.8, m("10")};
+    ASSERT_EQ(cart.addLine(pluid, 2, 0.8, yuan("12.5")), 1);
+    PriceChangeDialog::Line line{pluid, 1, QStringLiteral("G01"), QStringLiteral("洗发水"), 0.8, yuan("10")};
     PriceChangeDialog d(f.ctx, cart, line);
     ui::activate(&d);
     NumberEdit *box = c.priceBox ? d.priceBox() : d.rateBox();

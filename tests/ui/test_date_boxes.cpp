@@ -104,7 +104,10 @@ TEST(DateBox, TheCalendarOpensAtTodayOrTheDateTypedAndPicksByKeys)
         DateRow row;
         ui::type(QString::fromLatin1(c.typed));
         ui::key(c.key, c.mods);
-        ASSERT_NE(row.box->calendar(), nullptr);
+        if (!row.box->calendar()) {
+            ADD_FAILURE() << "no calendar";
+            continue;
+        }
         EXPECT_TRUE(row.box->calendar()->isVisible());
         EXPECT_EQ(row.box->calendar()->selectedDate(), c.opensAt);
         EXPECT_EQ(row.box->calendar()->yearShown(), c.opensAt.year());

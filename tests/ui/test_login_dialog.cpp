@@ -73,6 +73,8 @@ using S = Step;
 const char *NotFound = "您录入的用户编码不存在！请重新录入。";
 const char *Wrong = "您录入的用户密码错误！请重新录入。";
 
+// How the dialog passes what is typed to the login rules and acts on their answer: the rules
+// themselves (counts of failures, trimming, which number is checked) are the core's table.
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoginDialogFlows,
     ::testing::Values(
@@ -81,10 +83,6 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"number with blanks", {{S::SetUserNo, "  administrator  "}, {S::Enter}, {S::Type, "admin 密码"}, {S::ClickOk}},
                   QDialog::Accepted, {}},
         LoginCase{"trailing blank in password", {{S::Enter}, {S::Type, "admin 密码 "}, {S::ClickOk}}, -1, {Wrong}},
-        LoginCase{"two unknown then known",
-                  {{S::SetUserNo, "a"}, {S::Enter}, {S::SetUserNo, "b"}, {S::Enter}, {S::SetUserNo, "administrator"},
-                   {S::Enter}, {S::Type, "admin 密码"}, {S::ClickOk}},
-                  QDialog::Accepted, {NotFound, NotFound}},
         LoginCase{"third unknown ends",
                   {{S::SetUserNo, "a"}, {S::Enter}, {S::SetUserNo, "b"}, {S::Enter}, {S::SetUserNo, "c"}, {S::Enter}},
                   LoginDialog::Terminated, {NotFound, NotFound, NotFound}},

@@ -22,22 +22,6 @@
 
 namespace {
 
-// Receipts go to a plain file standing in for the printer.
-QString usePrinterFile(UiFixture &f)
-{
-    const QString port = QDir(f.t.dir()).filePath(QStringLiteral("lp0"));
-    QFile file(port);
-    file.open(QIODevice::WriteOnly);
-    f.settings.lpt1 = port;
-    return port;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void clickSave(QWidget *dialog)
 {
     ui::find<QPushButton>(dialog, QStringLiteral("btn_save"))->click();
@@ -50,7 +34,6 @@ TEST(MemberDialog, RegisteringByKeyboardStoresTheDepositAndPrintsTheReceipt)
 {
     UiFixture f;
     f.loginAsAdmin();
-    const QString port = usePrinterFile(f);
     f.t.exec(QStringLiteral("insert into b02(yhno,yhname,yhzl,ckbl) values('02','一倍半','存款优惠',1.5)"));
     MemberDialog d(f.ctx);
     d.prepareNewMember();
@@ -92,8 +75,8 @@ TEST(MemberDialog, RegisteringByKeyboardStoresTheDepositAndPrintsTheReceipt)
     EXPECT_EQ(f.t.scalar(QStringLiteral("select knamt from basvip where vipno='8001'")).toLongLong(), 1500000);
     EXPECT_EQ(f.t.scalar(QStringLiteral("select yhamt from basvipadup")).toLongLong(), 500000);
     EXPECT_EQ(f.t.scalar(QStringLiteral("select tel from basvip")).toString(), QStringLiteral("138.5"));
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select sex||zjlx from basvip")).toString(), QStringLiteral("男身份证"));
-    const QByteArray printed = readAll(port);
+    EXPECT_EQ(f.t.rows(QStringLiteral("select sex,zjlx from basvip")), QStringList{QStringLiteral("男 | 身份证")});
+    const QByteArray printed = f.printed();
     EXPECT_TRUE(printed.contains("\xB1\xBE\xB4\xCE\xB3\xE4\xD6\xB5\xBD\xF0\xB6\xEE\xA3\xBA" "100\xD4\xAA\r\n"));   // 本次充值金额：100元
     EXPECT_TRUE(printed.contains("8001\r\n"));
     EXPECT_FALSE(QFile::exists(QDir(f.t.dir()).filePath(QStringLiteral("kkcz.txt"))));
@@ -273,21 +256,6 @@ TEST(MemberPage, EditingAMemberDeletedSinceTheQuerySaysSoAndRegistersNothing)
     EXPECT_EQ(f.t.count(QStringLiteral("basvipadup")), deposits);
 }
 
-TEST(MemberPage, MissingRightsSilenceTheirKeys)
-{
-    UiFixture f;
-    f.loginWithRights({QStringLiteral("会员管理"), QStringLiteral("会员终止")});
-    addMembers(f);
-    MemberPage p(f);
-    p.tab->filters()->queryButton()->click();
-    EXPECT_FALSE(ui::find<QPushButton>(p.tab, QStringLiteral("btn_gsvip"))->isEnabled());
-    p.press(Qt::Key_F9);
-    EXPECT_TRUE(f.prompter.texts().isEmpty());
-    EXPECT_EQ(f.t.count(QStringLiteral("basvip"), QStringLiteral("isgs=1")), 0);
-    p.press(Qt::Key_F11);
-    EXPECT_EQ(f.prompter.last(), QStringLiteral("终止成功"));
-}
-
 TEST(CardSettings, GradeAndSchemeRules)
 {
     UiFixture f;
@@ -332,7 +300,7 @@ TEST(CardSettings, GradeAndSchemeRules)
     EXPECT_TRUE(ui::find<NumberEdit>(&scheme, QStringLiteral("ed_xfamt"))->isVisibleTo(&scheme));
     ui::find<NumberEdit>(&scheme, QStringLiteral("ed_ckbl"))->setText(QStringLiteral("1.5"));
     EXPECT_TRUE(scheme.save());
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select yhzl||ckbl from b02 where yhno='02'")).toString(), QStringLiteral("消费金额转现金1.5"));
+    EXPECT_EQ(f.t.rows(QStringLiteral("select yhzl,ckbl from b02 where yhno='02'")), QStringList{QStringLiteral("消费金额转现金 | 1.5")});
 
     // Deleting a grade in use is refused in the 系统提示 box.
     tab.reload();

@@ -1,4 +1,5 @@
 #include "UiTestKit.h"
+#include "TestRows.h"
 #include "catalogue/ProductDialog.h"
 #include "catalogue/ProductSettingsTab.h"
 #include "checkout/CounterTab.h"
@@ -6,169 +7,434 @@
 #include "common/DataGrid.h"
 #include "common/LookupCombo.h"
 #include "common/NumberEdit.h"
+#include "data/Query.h"
 #include "data/TradeNo.h"
+#include "security/PasswordHash.h"
 #include "shell/KeyboardFilter.h"
 #include "shell/MainWindow.h"
 #include "shell/Workspace.h"
 
+#include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
 
 namespace {
 
+const QDateTime When(QDate(2026, 12, 12), QTime(9, 30, 5));
+
+// A member with 100 on the card, whose grade takes 0.8 on services and 0.95 on goods; a service
+// of 30 and a goods item of 12.5 that earns a point per 10.
 struct Shop
 {
     explicit Shop(UiFixture &f) : f(f)
     {
-        port = QDir(f.t.dir()).filePath(QStringLiteral("lp0"));
-        QFile file(port);
-        file.open(QIODevice::WriteOnly);
-        f.settings.lpt1 = port;
+        f.ctx.now = [] { return When; };
         f.t.exec(QStringLiteral("update b01 set fwzk=0.8, spzk=0.95"));
-        f.t.exec(QStringLiteral("insert into basvip(vipno,vipname,hydj,yhfs,knamt) values('8001','李四','普通会员','普通',1000000)"));
-        f.t.exec(QStringLiteral("insert into b05(pluno,pluname,pyjm,dptname,slprc,zdzk,kcqty,viprat) values"
-                                "('S01','洗剪吹','XJC','服务类',300000,0.5,0,0),('G01','洗发水','XFS','日化',125000,0,20,10)"));
+        vip = addMember(f.t, {.vipNo = "8001", .balance = "100"_yuan, .name = "李四"});
+        addProduct(f.t, {.code = "S01", .category = "服务类", .price = "30"_yuan, .lowest = 0.5, .name = "洗剪吹",
+                         .pinyin = "XJC"});
+        addProduct(f.t, {.code = "G01", .category = "日化", .price = "12.5"_yuan, .stock = 20, .pointsFactor = 10,
+                         .name = "洗发水", .pinyin = "XFS"});
     }
-    CounterTab *openCounter(MainWindow &window)
-    {
-        ui::activate(&window);
-        return static_cast<CounterTab *>(window.workspace()->tabContent(WorkspaceTabId::Counter));
-    }
-    QByteArray printed() const
-    {
-        QFile file(port);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QString receiptFile() const { return f.t.path(QStringLiteral("possal.txt")); }
     UiFixture &f;
-    QString port;
+    qlonglong vip = 0;
 };
 
-QByteArray gbk(const QString &s)
+// The workspace shown, on the counter.
+struct Counter
 {
-    QByteArray out;
-    // Only the characters the receipts here use; the program's own encoder is not used to check itself.
-    const std::pair<QChar, const char *> table[] = {
-        {u'储', "\xB4\xA2"}, {u'值', "\xD6\xB5"}, {u'卡', "\xBF\xA8"}, {u'现', "\xCF\xD6"}, {u'金', "\xBD\xF0"},
-        {u'找', "\xD5\xD2"}, {u'零', "\xC1\xE3"}, {u'会', "\xBB\xE1"}, {u'员', "\xD4\xB1"}, {u'号', "\xBA\xC5"}};
-    for (QChar c : s) {
-        bool found = false;
-        for (const auto &[ch, bytes] : table)
-            if (ch == c) {
-                out += bytes;
-                found = true;
-            }
-        if (!found)
-            out += char(c.unicode());
+    explicit Counter(UiFixture &f) : window(f.ctx, f.keys)
+    {
+        ui::activate(&window);
+        tab = static_cast<CounterTab *>(window.workspace()->tabContent(WorkspaceTabId::Counter));
     }
-    return out;
-}
+    // Puts the member on the counter by the card number and Enter.
+    void lookUp(const QString &card = QStringLiteral("8001"))
+    {
+        tab->searchBox()->setFocus();
+        ui::type(card);
+        ui::key(Qt::Key_Return);
+    }
+    MainWindow window;
+    CounterTab *tab;
+};
 
-void addByCode(QWidget *sale, const QString &code)
+// Types a code into the sale dialog's code box and adds the quick list's product, as many as
+// the quantity box is given.
+void addByCode(QWidget *sale, const QString &code, int quantity = 1)
 {
     EXPECT_EQ(ui::focused(), ui::find(sale, QStringLiteral("cxTextEdit5")));
     ui::type(code);
     EXPECT_TRUE(ui::find(sale, QStringLiteral("SPLB"))->isVisible());
+    if (quantity != 1) {
+        ui::key(Qt::Key_Down);
+        auto *box = ui::find<QSpinBox>(sale, QStringLiteral("ed_quickqty"));
+        EXPECT_EQ(ui::focused(), box);
+        box->selectAll();
+        ui::type(QString::number(quantity));
+    }
     ui::key(Qt::Key_F6);
 }
 
+// Types an amount into the cash or voucher window and takes it.
+std::function<void(QWidget *)> tender(const char *amount)
+{
+    return [amount](QWidget *window) {
+        EXPECT_EQ(window->objectName(), QStringLiteral("frm_fk1"));
+        ui::type(QString::fromLatin1(amount));
+        ui::key(Qt::Key_Return);
+        ui::key(Qt::Key_Space);   // any key takes the payment
+    };
 }
 
-TEST(SaleFlow, MemberSaleByKeysFromTheCounterToTheReceipt)
+void retype(QWidget *box, const char *text)
 {
+    box->setFocus();
+    static_cast<QLineEdit *>(box)->selectAll();
+    ui::type(QString::fromLatin1(text));
+}
+
+}
+
+// A sale rung up by keys from the counter for each way of paying: the posted amounts, the whole
+// receipt file against one laid out from the receipt rules, and the counter afterwards as the
+// setting 消费结束时是否清空会员信息 says, with the cursor back in the card box.
+struct SaleCase
+{
+    const char *name;
+    bool member;
+    const char *way;        // the radio button chosen; null: the one the dialog opened on
+    bool combined;          // 联合消费 ticked
+    std::function<void(QWidget *)> payWindow;
+    int clearAfterSale;
+    const char *receipt;
+    const char *amounts;    // XJAMT | VIPAMT | XYKAMT | LQAMT | YSAMT | ZLAMT
+    const char *balance;    // the card's balance afterwards, in units
+};
+
+void PrintTo(const SaleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SaleFromTheCounter : public ::testing::TestWithParam<SaleCase> {};
+
+TEST_P(SaleFromTheCounter, PostsPrintsAndLeavesTheCounterReady)
+{
+    const SaleCase &c = GetParam();
     UiFixture f;
     f.loginAsAdmin();
+    f.settings.clearAfterSale = c.clearAfterSale;
+    f.settings.receiptsEnabled = 0;   // the receipt stays in its file
+    f.settings.shopHeading = QStringLiteral("丽人美发");
+    f.settings.titleIndent = 2;
+    f.settings.title1 = QStringLiteral("欢迎光临");
+    f.settings.title2 = QStringLiteral("会员消费小票");
+    f.settings.footer1 = QStringLiteral("谢谢惠顾");
+    f.settings.footer2 = QStringLiteral("欢迎再来");
+    f.settings.feedLines = 1;
+    f.settings.openDrawer = 1;
     Shop shop(f);
-    MainWindow window(f.ctx, f.keys);
-    CounterTab *counter = shop.openCounter(window);
+    Counter at(f);
+    CounterTab *counter = at.tab;
     EXPECT_EQ(ui::focused(), counter->searchBox());
-    ui::type(QStringLiteral("8001"));
-    ui::key(Qt::Key_Return);
-    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_vipname"))->text(), QStringLiteral("李四"));
-    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_knamt"))->text(), QStringLiteral("100.00"));
-    EXPECT_EQ(ui::focused(), counter->searchBox());
+    if (c.member) {
+        at.lookUp();
+        EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_vipname"))->text(), QStringLiteral("李四"));
+        EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_knamt"))->text(), QStringLiteral("100.00"));
+        EXPECT_EQ(ui::focused(), counter->searchBox());
+    }
 
     bool paid = false;
     ui::onModal([&](QWidget *d) {
         EXPECT_EQ(d->objectName(), QStringLiteral("frm_sal"));
         auto *sale = static_cast<SaleDialog *>(d);
         // No counter in the settings yet: the day's first number.
-        EXPECT_EQ(ui::find<QLineEdit>(d, QStringLiteral("cx_sno"))->text(),
-                  QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0000"));
+        EXPECT_EQ(ui::find<QLineEdit>(d, QStringLiteral("cx_sno"))->text(), QStringLiteral("202612120000"));
+        EXPECT_EQ(ui::find<QLineEdit>(d, QStringLiteral("cx_dat"))->text(), QStringLiteral("2026-12-12"));
+        EXPECT_EQ(ui::find<QLineEdit>(d, QStringLiteral("ed_vipno"))->text(), c.member ? QStringLiteral("8001") : QString());
         addByCode(d, QStringLiteral("S01"));
-        addByCode(d, QStringLiteral("xfs"));
-        ASSERT_EQ(sale->cartGrid()->rowCount(), 2);
-        EXPECT_EQ(sale->cartGrid()->cellText(0, QStringLiteral("DZL")), QStringLiteral("0.80"));
-        EXPECT_EQ(sale->cartGrid()->cellText(1, QStringLiteral("DZL")), QStringLiteral("0.95"));
-        EXPECT_EQ(ui::find<NumberEdit>(d, QStringLiteral("ed_total"))->text(), QStringLiteral("35.875"));
-        EXPECT_EQ(ui::find<QLabel>(d, QStringLiteral("lbl_qty"))->text(), QStringLiteral("2"));
-        EXPECT_EQ(ui::find<QLabel>(d, QStringLiteral("lbl_amount"))->text(), QStringLiteral("35.88"));
-        ui::key(Qt::Key_F4);   // 储值卡消费: 100 covers it
-        paid = !d->isVisible();
-        if (!paid)
-            static_cast<QDialog *>(d)->reject();
-    });
-    ui::key(Qt::Key_F5);
-    EXPECT_TRUE(paid);
-    EXPECT_TRUE(f.prompter.texts().isEmpty()) << f.prompter.texts().join(u'|').toStdString();
-
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select vipamt from posbf")).toLongLong(), 358750);
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select knamt from basvip")).toLongLong(), 641250);
-    EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select hyjf from basvip")).toDouble(), 1.0);   // 11.875 / 10, whole
-    EXPECT_DOUBLE_EQ(f.t.scalar(QStringLiteral("select kcqty from b05 where pluno='G01'")).toDouble(), 19.0);
-    EXPECT_EQ(TradeCounter::read(f.ctx.iniPath()), 1);
-    const QByteArray receipt = shop.printed();
-    EXPECT_TRUE(receipt.startsWith("\x1B\x40"));
-    EXPECT_TRUE(receipt.contains(gbk(QStringLiteral("会员卡号 : 8001\r\n"))));
-    EXPECT_TRUE(receipt.contains(gbk(QStringLiteral("储值卡 : 35.875\r\n"))));
-    EXPECT_TRUE(receipt.contains("     S01   1    30 0.8      24\r\n"));
-    // The fields run into each other when a value fills its width, as on the paper.
-    EXPECT_TRUE(receipt.contains("     G01   1  12.50.95  11.875\r\n"));
-    // The counter is cleared for the next customer and shows the cursor in the card box.
-    EXPECT_TRUE(ui::find<QLineEdit>(counter, QStringLiteral("ed_vipno"))->text().isEmpty());
-    EXPECT_EQ(counter->CurVipId(), 0);
-}
-
-TEST(SaleFlow, WalkInPaysCashAndGetsChange)
-{
-    UiFixture f;
-    f.loginAsAdmin();
-    Shop shop(f);
-    MainWindow window(f.ctx, f.keys);
-    ui::activate(&window);
-    bool paid = false;
-    ui::onModal([&](QWidget *d) {
-        EXPECT_TRUE(ui::find<QLineEdit>(d, QStringLiteral("ed_vipno"))->text().isEmpty());
-        addByCode(d, QStringLiteral("G01"));
-        // A walk-in pays the full price: rate 1.
-        EXPECT_EQ(static_cast<SaleDialog *>(d)->cartGrid()->cellText(0, QStringLiteral("DZL")), QStringLiteral("1.00"));
+        addByCode(d, QStringLiteral("xfs"), 2);
+        EXPECT_EQ(sale->cartGrid()->rowCount(), 2);
+        // A walk-in pays the full price.
+        EXPECT_EQ(sale->cartGrid()->cellText(0, QStringLiteral("DZL")), c.member ? QStringLiteral("0.80") : QStringLiteral("1.00"));
+        EXPECT_EQ(sale->cartGrid()->cellText(1, QStringLiteral("DZL")), c.member ? QStringLiteral("0.95") : QStringLiteral("1.00"));
+        EXPECT_EQ(ui::find<QLabel>(d, QStringLiteral("lbl_qty"))->text(), QStringLiteral("3"));
+        EXPECT_EQ(ui::find<QLabel>(d, QStringLiteral("lbl_amount"))->text(),
+                  c.member ? QStringLiteral("47.75") : QStringLiteral("55.00"));
+        EXPECT_EQ(ui::find<NumberEdit>(d, QStringLiteral("ed_total"))->text(),
+                  c.member ? QStringLiteral("47.75") : QStringLiteral("55.00"));
         // A walk-in has no card: the sale opens on cash.
-        EXPECT_TRUE(ui::find<QRadioButton>(d, QStringLiteral("rb_way1"))->isChecked());
-        ui::onModal([&](QWidget *cash) {
-            EXPECT_EQ(cash->objectName(), QStringLiteral("frm_fk1"));
-            ui::type(QStringLiteral("20"));
-            ui::key(Qt::Key_Return);
-            ui::key(Qt::Key_Space);   // any key takes the payment
-        });
+        EXPECT_TRUE(ui::find<QRadioButton>(d, c.member ? QStringLiteral("rb_way0") : QStringLiteral("rb_way1"))->isChecked());
+        if (c.way)
+            ui::find<QRadioButton>(d, QString::fromLatin1(c.way))->click();
+        if (c.combined)
+            ui::find<QCheckBox>(d, QStringLiteral("cx_lhxf"))->click();
+        if (c.payWindow)
+            ui::onModal(c.payWindow);
         ui::key(Qt::Key_F4);
         paid = !d->isVisible();
         if (!paid)
             static_cast<QDialog *>(d)->reject();
     });
-    window.workspace()->setFocus();
+    // F5 from the list of the member's sales: the cursor must come back to the card box.
+    counter->salesGrid()->view()->setFocus();
     ui::key(Qt::Key_F5);
     ASSERT_TRUE(paid);
     EXPECT_TRUE(f.prompter.texts().isEmpty()) << f.prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select vipid from posbf")).toInt(), -1);
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select xjamt from posbf")).toLongLong(), 125000);
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select zlamt from posbf")).toLongLong(), 75000);
-    EXPECT_EQ(f.t.scalar(QStringLiteral("select ljnum from basvip")).toInt(), 0);
-    const QByteArray receipt = shop.printed();
-    EXPECT_TRUE(receipt.contains(gbk(QStringLiteral("现金 : 20\r\n找零 : 7.5\r\n"))));
-    EXPECT_FALSE(receipt.contains(gbk(QStringLiteral("会员卡号"))));
+
+    EXPECT_EQ(f.t.rows(QStringLiteral("select uid,vipid,docdat from posbf")),
+              QStringList{QStringLiteral("202612120000 | %1 | 2026-12-12 09:30:05.000").arg(c.member ? shop.vip : -1)});
+    EXPECT_EQ(f.t.rows(QStringLiteral("select xjamt,vipamt,xykamt,lqamt,ysamt,zlamt from posbf")),
+              QStringList{QString::fromLatin1(c.amounts)});
+    // Points are whole: 23.75 of goods at a point per 10 (the service earns none); none for a walk-in.
+    EXPECT_EQ(f.t.rows(QStringLiteral("select knamt,ljnum,hyjf from basvip")),
+              QStringList{QStringLiteral("%1 | %2 | %3").arg(QString::fromLatin1(c.balance)).arg(c.member ? 1 : 0).arg(c.member ? 2 : 0)});
+    EXPECT_EQ(f.t.rows(QStringLiteral("select kcqty from b05 where pluno='G01'")), QStringList{QStringLiteral("18")});
+    EXPECT_EQ(TradeCounter::read(f.ctx.iniPath()), 1);
+    EXPECT_EQ(readFile(shop.receiptFile()), readFile(QStringLiteral(VIPPOS_FIXTURES "/") + QString::fromLatin1(c.receipt)));
+
+    ui::activate(&at.window);   // the offscreen platform does not hand the focus back by itself
+    EXPECT_EQ(ui::focused(), counter->searchBox());
+    if (c.member && c.clearAfterSale == 0) {
+        // The member stays, with the balance the sale left and the sale on top of the list.
+        EXPECT_EQ(counter->CurVipId(), shop.vip);
+        EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_vipno"))->text(), QStringLiteral("8001"));
+        EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_knamt"))->text(), QStringLiteral("52.25"));
+        EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_ljnum"))->text(), QStringLiteral("1"));
+        ASSERT_EQ(counter->salesGrid()->rowCount(), 1);
+        EXPECT_EQ(counter->salesGrid()->cellText(0, QStringLiteral("VIPAMT")), QStringLiteral("47.75"));
+        EXPECT_EQ(counter->linesGrid()->cellText(0, QStringLiteral("PLUNO")), QStringLiteral("S01"));
+    } else {
+        EXPECT_EQ(counter->CurVipId(), 0);
+        EXPECT_TRUE(ui::find<QLineEdit>(counter, QStringLiteral("ed_vipno"))->text().isEmpty());
+        EXPECT_EQ(counter->salesGrid()->rowCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SaleFromTheCounter,
+    ::testing::Values(
+        SaleCase{"stored value, the member kept", true, nullptr, false, {}, 0, "possal_stored_value.bin",
+                 "0 | 477500 | 0 | 0 | 0 | 0", "522500"},
+        SaleCase{"cash with change", true, "rb_way1", false, tender("50"), 1, "possal_cash.bin",
+                 "477500 | 0 | 0 | 0 | 0 | 22500", "1000000"},
+        SaleCase{"credit card", true, "rb_way2", false, {}, 1, "possal_credit_card.bin", "0 | 0 | 477500 | 0 | 0 | 0",
+                 "1000000"},
+        SaleCase{"voucher with a gain", true, "rb_way3", false, tender("50"), 1, "possal_voucher.bin",
+                 "0 | 0 | 0 | 477500 | 22500 | 0", "1000000"},
+        // Ticked, it wins over the radio group: 40 from the card and the rest in cash.
+        SaleCase{"combined", true, "rb_way2", true,
+                 [](QWidget *fk) {
+                     EXPECT_EQ(fk->objectName(), QStringLiteral("frm_fk"));
+                     EXPECT_EQ(ui::find<QLineEdit>(fk, QStringLiteral("cx_czk1"))->text(), QStringLiteral("47.75"));
+                     retype(ui::find(fk, QStringLiteral("cx_czk1")), "40");
+                     ui::find(fk, QStringLiteral("cx_xj"))->setFocus();
+                     ui::key(Qt::Key_Space);
+                     retype(ui::find(fk, QStringLiteral("cx_xj1")), "7.75");
+                     ui::find<QPushButton>(fk, QStringLiteral("btn_ok"))->click();
+                 },
+                 1, "possal_combined.bin", "77500 | 400000 | 0 | 0 | 0 | 0", "600000"},
+        SaleCase{"walk-in in cash", false, nullptr, false, tender("60"), 1, "possal_walk_in_cash.bin",
+                 "550000 | 0 | 0 | 0 | 0 | 50000", "1000000"}));
+
+// A posting that fails tells why and keeps the dialog with its cart, prints nothing and uses no
+// number; once the fault is gone the same cart is paid.
+TEST(SaleFlow, APostingThatFailsKeepsTheDialogAndItsCart)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    Shop shop(f);
+    SaleDialog sale(f.ctx);
+    sale.startSale(CounterMember());
+    ui::activate(&sale);
+    addByCode(&sale, QStringLiteral("G01"));
+    addByCode(&sale, QStringLiteral("S01"));
+    ui::find<QRadioButton>(&sale, QStringLiteral("rb_way2"))->click();
+    const QString fault = f.t.failWrites(QStringLiteral("before insert on posdt"), QStringLiteral("磁盘已满"));
+    sale.codeBox()->setFocus();
+    ui::key(Qt::Key_F4);
+    EXPECT_EQ(f.prompter.texts(), QStringList{QStringLiteral("错误原因：磁盘已满")});
+    EXPECT_TRUE(sale.isVisible());
+    EXPECT_EQ(sale.cartGrid()->rowCount(), 2);
+    EXPECT_EQ(f.t.count(QStringLiteral("posbf")), 0);
+    EXPECT_EQ(f.t.count(QStringLiteral("tmppos1")), 2);
+    EXPECT_TRUE(f.printed().isEmpty());
+    EXPECT_FALSE(QFile::exists(shop.receiptFile()));
+    EXPECT_EQ(TradeCounter::read(f.ctx.iniPath()), 0);
+
+    f.t.exec(QStringLiteral("drop trigger temp.") + fault);
+    f.prompter.clear();
+    ui::key(Qt::Key_F4);
+    EXPECT_FALSE(sale.isVisible());
+    EXPECT_EQ(sale.result(), QDialog::Accepted);
+    EXPECT_TRUE(f.prompter.texts().isEmpty()) << f.prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(f.t.rows(QStringLiteral("select uid,xykamt from posbf")), QStringList{QStringLiteral("202612120000 | 425000")});
+    EXPECT_TRUE(f.printed().contains("\x1B\x40"));
+}
+
+// A sale is posted whatever the printer does afterwards; the operator is told the receipt did
+// not print, so that nobody takes the payment twice, and the receipt stays in its file.
+TEST(SaleFlow, APrinterFaultAfterAGoodPostingIsToldAndTheSaleStands)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    f.settings.lpt1 = f.t.dir();   // a folder: no printer takes it
+    Shop shop(f);
+    SaleDialog sale(f.ctx);
+    sale.startSale(CounterMember());
+    ui::activate(&sale);
+    addByCode(&sale, QStringLiteral("G01"));
+    ui::find<QRadioButton>(&sale, QStringLiteral("rb_way2"))->click();
+    sale.codeBox()->setFocus();
+    ui::key(Qt::Key_F4);
+    EXPECT_EQ(f.prompter.texts(),
+              QStringList{QStringLiteral("已保存，但小票打印失败：打印机端口 %1 无法使用：这是一个文件夹，不是打印设备").arg(f.t.dir())});
+    EXPECT_FALSE(sale.isVisible());
+    EXPECT_EQ(sale.result(), QDialog::Accepted);
+    EXPECT_EQ(f.t.count(QStringLiteral("posbf")), 1);
+    EXPECT_EQ(f.t.count(QStringLiteral("tmppos1")), 0);
+    EXPECT_EQ(TradeCounter::read(f.ctx.iniPath()), 1);
+    EXPECT_TRUE(readFile(shop.receiptFile()).contains("G01"));
+}
+
+// With 会员消费时必须录入密码 on, a member's sale waits for the card's password; a walk-in has no
+// card to ask it of.
+TEST(SaleFlow, TheCardPasswordComesBeforeAMembersSaleAndAWalkInSkipsIt)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    f.settings.passwordAtSale = 1;
+    Shop shop(f);
+    f.t.exec(QStringLiteral("update basvip set pwd='%1'").arg(PasswordHash::hash(QStringLiteral("1234"))));
+    Counter at(f);
+    CounterTab *counter = at.tab;
+
+    at.lookUp();
+    // A wrong password is refused and asked again; cancelling opens no sale.
+    bool asked = false;
+    ui::onModal([&](QWidget *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("frm_baspwd"));
+        EXPECT_EQ(ui::find<QLineEdit>(d, QStringLiteral("ed_vipno"))->text(), QStringLiteral("8001"));
+        EXPECT_EQ(ui::focused(), ui::find(d, QStringLiteral("cx_pwd")));
+        ui::type(QStringLiteral("4321"));
+        ui::find<QPushButton>(d, QStringLiteral("btn_ok"))->click();
+        EXPECT_EQ(f.prompter.texts(), QStringList{QStringLiteral("密码错误，请重新录入！")});
+        EXPECT_TRUE(d->isVisible());
+        asked = true;
+        ui::key(Qt::Key_Escape);
+    });
+    {
+        ui::NoDialog noSale(QStringLiteral("frm_sal"));
+        counter->searchBox()->setFocus();
+        ui::key(Qt::Key_F5);
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(counter->heldSale(), nullptr);
+    ui::activate(&at.window);
+
+    // The right password opens the sale.
+    QString opened;
+    ui::onModal([&](QWidget *) {
+        ui::type(QStringLiteral("1234"));
+        ui::onModal([&](QWidget *sale) {
+            opened = sale->objectName();
+            static_cast<QDialog *>(sale)->reject();
+        });
+        ui::key(Qt::Key_Return);   // to 确定
+        ui::key(Qt::Key_Return);
+    });
+    counter->searchBox()->setFocus();
+    ui::key(Qt::Key_F5);
+    EXPECT_EQ(opened, QStringLiteral("frm_sal"));
+    ui::activate(&at.window);
+
+    // A walk-in: the sale dialog at once.
+    ui::key(Qt::Key_F3);   // 清除信息
+    ASSERT_EQ(counter->CurVipId(), 0);
+    opened.clear();
+    {
+        ui::NoDialog noPassword(QStringLiteral("frm_baspwd"));
+        ui::onModal([&](QWidget *d) {
+            opened = d->objectName();
+            static_cast<QDialog *>(d)->reject();
+        });
+        counter->searchBox()->setFocus();
+        ui::key(Qt::Key_F5);
+    }
+    EXPECT_EQ(opened, QStringLiteral("frm_sal"));
+    EXPECT_EQ(f.prompter.texts().size(), 1);
+}
+
+// "卡号不存在" for a card no member has: the member on the counter stays, the box is emptied after
+// Enter and kept, selected, after 查询会员(F2).
+TEST(CounterLookup, AnUnknownCardIsToldAndTheCounterStaysAsItWas)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    Shop shop(f);
+    Counter at(f);
+    CounterTab *counter = at.tab;
+    at.lookUp();
+    ASSERT_EQ(counter->CurVipId(), shop.vip);
+
+    at.lookUp(QStringLiteral("9999"));
+    EXPECT_EQ(f.prompter.texts(), QStringList{QStringLiteral("卡号不存在")});
+    EXPECT_EQ(counter->CurVipId(), shop.vip);
+    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_vipno"))->text(), QStringLiteral("8001"));
+    EXPECT_TRUE(counter->searchBox()->text().isEmpty());
+    EXPECT_EQ(ui::focused(), counter->searchBox());
+
+    ui::type(QStringLiteral("9999"));
+    ui::key(Qt::Key_F2);
+    EXPECT_EQ(f.prompter.texts().size(), 2);
+    EXPECT_EQ(f.prompter.last(), QStringLiteral("卡号不存在"));
+    EXPECT_EQ(counter->searchBox()->selectedText(), QStringLiteral("9999"));
+    EXPECT_EQ(ui::focused(), counter->searchBox());
+    EXPECT_EQ(counter->CurVipId(), shop.vip);
+}
+
+// A card number that begins another one matches both: the list opens with them, Escape leaves
+// the counter as it was, Enter on a row puts that member on it.
+TEST(CounterLookup, SeveralMatchesAreListedToChooseFrom)
+{
+    UiFixture f;
+    f.loginAsAdmin();
+    Shop shop(f);
+    addMember(f.t, {.vipNo = "80011", .balance = "5"_yuan, .name = "王五"});
+    Counter at(f);
+    CounterTab *counter = at.tab;
+    QStringList listed;
+    ui::onModal([&](QWidget *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("frm_dtdx"));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("会员查询"));
+        auto *grid = ui::find<DataGrid>(d, QStringLiteral("cg_dtdx"));
+        for (int r = 0; r < grid->rowCount(); ++r)
+            listed << grid->cellText(r, QStringLiteral("VIPNO"));
+        ui::key(Qt::Key_Escape);
+    });
+    at.lookUp();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("8001"), QStringLiteral("80011")}));
+    EXPECT_EQ(counter->CurVipId(), 0);
+    EXPECT_TRUE(ui::find<QLineEdit>(counter, QStringLiteral("ed_vipno"))->text().isEmpty());
+
+    ui::activate(&at.window);
+    ui::onModal([&](QWidget *) {
+        ui::key(Qt::Key_Down);
+        ui::key(Qt::Key_Return);
+    });
+    counter->searchBox()->selectAll();
+    ui::key(Qt::Key_F2);
+    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_vipname"))->text(), QStringLiteral("王五"));
+    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_knamt"))->text(), QStringLiteral("5.00"));
+    EXPECT_TRUE(counter->searchBox()->text().isEmpty());
+    EXPECT_TRUE(f.prompter.texts().isEmpty());
 }
 
 TEST(SaleFlow, CancelledSaleKeepsTheMemberAndTheNextSaleStartsEmpty)
@@ -176,8 +442,8 @@ TEST(SaleFlow, CancelledSaleKeepsTheMemberAndTheNextSaleStartsEmpty)
     UiFixture f;
     f.loginAsAdmin();
     Shop shop(f);
-    MainWindow window(f.ctx, f.keys);
-    CounterTab *counter = shop.openCounter(window);
+    Counter at(f);
+    CounterTab *counter = at.tab;
     ui::type(QStringLiteral("8001"));
     ui::key(Qt::Key_Return);
     QString number;
@@ -189,7 +455,7 @@ TEST(SaleFlow, CancelledSaleKeepsTheMemberAndTheNextSaleStartsEmpty)
         EXPECT_FALSE(d->isVisible());
     });
     ui::key(Qt::Key_F5);
-    ui::activate(&window);   // the offscreen platform does not hand the focus back by itself
+    ui::activate(&at.window);   // the offscreen platform does not hand the focus back by itself
     EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_vipno"))->text(), QStringLiteral("8001"));
     EXPECT_EQ(f.t.count(QStringLiteral("posbf")), 0);
     ui::onModal([&](QWidget *d) {
@@ -260,29 +526,6 @@ TEST(SaleFlow, PickerPriceChangeAndDeleteByKeys)
     EXPECT_EQ(f.prompter.last(), QStringLiteral("请先录入商品后再付款"));
 }
 
-TEST(SaleFlow, MemberKeptAfterTheSaleShowsTheNewBalanceAndTheSaleOnTop)
-{
-    UiFixture f;
-    f.loginAsAdmin();
-    f.settings.clearAfterSale = 0;
-    Shop shop(f);
-    MainWindow window(f.ctx, f.keys);
-    CounterTab *counter = shop.openCounter(window);
-    ui::type(QStringLiteral("8001"));
-    ui::key(Qt::Key_Return);
-    ui::onModal([&](QWidget *d) {
-        addByCode(d, QStringLiteral("G01"));
-        ui::key(Qt::Key_F4);
-    });
-    ui::key(Qt::Key_F5);
-    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_vipno"))->text(), QStringLiteral("8001"));
-    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_knamt"))->text(), QStringLiteral("88.13"));   // 100 − 11.875
-    EXPECT_EQ(ui::find<QLineEdit>(counter, QStringLiteral("ed_ljnum"))->text(), QStringLiteral("1"));
-    ASSERT_EQ(counter->salesGrid()->rowCount(), 1);
-    EXPECT_EQ(counter->salesGrid()->cellText(0, QStringLiteral("VIPAMT")), QStringLiteral("11.88"));
-    EXPECT_EQ(counter->linesGrid()->cellText(0, QStringLiteral("PLUNO")), QStringLiteral("G01"));
-}
-
 TEST(SaleFlow, StockShownOnTheProductTabFollowsTheSaleEvenWithoutACategory)
 {
     UiFixture f;
@@ -340,12 +583,15 @@ TEST(SaleFlow, AMemberStoppedDuringTheSaleIsNotKeptOnTheCounter)
     f.loginAsAdmin();
     f.settings.clearAfterSale = 0;
     Shop shop(f);
-    MainWindow window(f.ctx, f.keys);
-    CounterTab *counter = shop.openCounter(window);
+    Counter at(f);
+    CounterTab *counter = at.tab;
     ui::type(QStringLiteral("8001"));
     ui::key(Qt::Key_Return);
     ui::onModal([&](QWidget *d) {
         addByCode(d, QStringLiteral("G01"));
+        // The total shows every decimal it has; the footer beside the cart, two.
+        EXPECT_EQ(ui::find<NumberEdit>(d, QStringLiteral("ed_total"))->text(), QStringLiteral("11.875"));
+        EXPECT_EQ(ui::find<QLabel>(d, QStringLiteral("lbl_amount"))->text(), QStringLiteral("11.88"));
         f.t.exec(QStringLiteral("update basvip set isstop=1 where vipno='8001'"));
         ui::key(Qt::Key_F4);
     });

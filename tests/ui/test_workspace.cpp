@@ -140,21 +140,19 @@ TEST_P(WorkspaceRights, ShowTabsAndEnablePages)
         EXPECT_FALSE(s.ws()->tabShown(page, QString::fromUtf8(tab))) << tab;
 }
 
+// The rules beside the sixty rights: the setting that decides the commission tab, the user
+// named 系统管理员, and a right stored by other means than the rights dialog.
 INSTANTIATE_TEST_SUITE_P(
     Cases, WorkspaceRights,
     ::testing::Values(
-        RightsCase{"member query only", {QStringLiteral("会员查询")}, "收银员", 1, {0},
-                   {{0, "会员查询"}, {0, "散客消费流水"}, {0, "会员最近消费"}, {3, "员工提成统计"}},
-                   {{0, "顾客消费"}, {0, "会员消费排行榜"}, {3, "会员情况统计"}}},
         RightsCase{"commission right but setting off", {QStringLiteral("员工提成统计")}, "收银员", 0, {3}, {},
                    {{3, "员工提成统计"}}},
+        RightsCase{"commission tab by the setting without the right", {QStringLiteral("会员查询")}, "收银员", 1, {0},
+                   {{3, "员工提成统计"}}, {}},
         RightsCase{"user named 系统管理员 without the right", {}, "系统管理员", 1, {4}, {{4, "权限设置"}},
                    {{4, "会员卡设置"}, {4, "参数设置"}}},
         RightsCase{"multi-level query stored by other means", {QStringLiteral("会员多级查询")}, "收银员", 0, {1},
-                   {{1, "会员多级查询"}}, {{1, "会员管理"}}},
-        RightsCase{"handover", {QStringLiteral("交班统计")}, "收银员", 0, {5}, {{5, "交班统计"}}, {}},
-        RightsCase{"settings by one right", {QStringLiteral("其他设置")}, "收银员", 0, {4}, {{4, "参数设置"}},
-                   {{4, "权限设置"}, {4, "商品设置"}}}));
+                   {{1, "会员多级查询"}}, {{1, "会员管理"}}}));
 
 TEST(Workspace, CardOnlySettingDisablesTheMemberSearch)
 {
@@ -165,17 +163,6 @@ TEST(Workspace, CardOnlySettingDisablesTheMemberSearch)
     EXPECT_FALSE(s.ws()->action(QStringLiteral("vipquery"))->isEnabled());
     EXPECT_TRUE(s.press(Qt::Key_F2).isEmpty());
     EXPECT_EQ(s.press(Qt::Key_F3), QStringList{QStringLiteral("vipclear")});
-}
-
-TEST(Workspace, MissingRightDisablesItsCommandAndKey)
-{
-    UiFixture f;
-    f.loginWithRights({QStringLiteral("会员消费"), QStringLiteral("会员管理"), QStringLiteral("修改会员")});
-    Shell s(f);
-    EXPECT_TRUE(s.press(Qt::Key_F5).isEmpty());   // 增加消费 not held
-    s.window.toolButton(1)->click();
-    EXPECT_TRUE(s.press(Qt::Key_F2).isEmpty());   // 添加会员 not held
-    EXPECT_EQ(s.press(Qt::Key_F3), QStringList{QStringLiteral("EditVip")});
 }
 
 TEST(Workspace, GridMenusCarryTheStoredTemplates)

@@ -245,9 +245,10 @@ void SaleDialog::startSale(const CounterMember &member)
     // A walk-in has no card to pay from.
     if (!present)
         m_way->button(int(PayWays::radioWays().indexOf(PayWay::Cash)))->setChecked(true);
-    m_number->setText(TradeNo::NewTradeNo(m_ctx.db, m_ctx.iniPath()));
+    const QDate today = m_ctx.now().date();
+    m_number->setText(TradeNo::NewTradeNo(m_ctx.db, m_ctx.iniPath(), today));
     m_cashier->setText(m_ctx.session.CurUserName);
-    m_date->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    m_date->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
     const OpResult cleared = m_cart.ClearTempTables();
     if (!cleared.ok)
         m_ctx.prompter.show(this, cleared);
@@ -400,7 +401,7 @@ void SaleDialog::pay()
     SaleHeader header;
     header.tradeNo = m_number->text();
     header.cashier = m_cashier->text();
-    header.date = QDateTime::currentDateTime();
+    header.date = m_ctx.now();
     header.vipId = m_member.present() ? m_member.vipId : 0;
     header.memberShown = m_member.present();
     header.balanceShown = balance;

@@ -7,8 +7,10 @@
 #include "data/Database.h"
 #include "security/Session.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class ReportOutput;
@@ -31,6 +33,8 @@ struct UiContext
 
     // The reader beside the connection for long totals and lists; started on first use.
     std::shared_ptr<BackgroundQueries> worker = {};
+    // The time a sale is taken and printed at.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
     QString dataFile(const QString &name) const { return QDir(dataDir).filePath(name); }
     QString iniPath() const { return dataFile(QStringLiteral("Default.ini")); }
