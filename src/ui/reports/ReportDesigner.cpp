@@ -227,7 +227,8 @@ ReportDesigner::ReportDesigner(UiContext &ctx, ReportActions &actions, const Key
 
     m_bandBox = new QGroupBox(QStringLiteral("所选内容"), this);
     auto *band = new QVBoxLayout(m_bandBox);
-    auto *bandForm = new QFormLayout;
+    m_bandForm = new QFormLayout;
+    QFormLayout *bandForm = m_bandForm;
     m_dataset = new QComboBox(m_bandBox);
     m_dataset->setObjectName(QStringLiteral("cx_dataset"));
     for (const Dataset &d : m_datasets)
@@ -422,7 +423,8 @@ void ReportDesigner::showBand(int index)
     const T::Band &b = m_bands[m_band];
     m_bandCaption->setText(b.caption);
     const bool text = b.kind == T::Band::Kind::Text;
-    m_dataset->setEnabled(!text);
+    // A text reads no rows.
+    m_bandForm->setRowVisible(m_dataset, !text);
     m_bandPages->setCurrentIndex(text ? 1 : 0);
     if (text) {
         m_text->setPlainText(b.text);

@@ -9,6 +9,7 @@
 class QComboBox;
 class QDoubleSpinBox;
 class QFontComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -81,6 +82,7 @@ private:
     QPlainTextEdit *m_footers;
     QListWidget *m_bandList;
     QGroupBox *m_bandBox;
+    QFormLayout *m_bandForm;
     QComboBox *m_dataset;
     QLineEdit *m_bandCaption;
     QStackedWidget *m_bandPages;
