@@ -192,10 +192,15 @@ TEST(ReportFlow, NewNamesAreCheckedAndDeletionAsksFirst)
     UiFixture f;
     f.loginAsAdmin();
     addMembers(f.t);
+    ReportTemplate daily;
+    daily.titles = {QStringLiteral("日报 [店铺]")};
     ASSERT_TRUE(ReportStore(f.t.db()).save(QStringLiteral("cg_basvip"), QStringLiteral("日报"), QStringLiteral("cg_basvip"),
-                                           ReportTemplate().toJson()));
+                                           daily.toJson()));
     ASSERT_TRUE(ReportStore(f.t.db()).save(QStringLiteral("cg_basvip"), QStringLiteral("月报"), QStringLiteral("cg_basvip"),
                                            ReportTemplate().toJson()));
+    f.settings.shopHeading = QStringLiteral("丽人美发");
+    CapturedOutput out;
+    f.ctx.reportOutput = &out;
     MemberPage p(f);
     f.prompter.answerInput(QStringLiteral("   "));
     f.prompter.answerInput(QStringLiteral("日报"));
@@ -216,6 +221,7 @@ TEST(ReportFlow, NewNamesAreCheckedAndDeletionAsksFirst)
         press(list, QStringLiteral("btn_rptdelete"));
         EXPECT_EQ(names->count(), 1);
         EXPECT_EQ(names->currentItem()->text(), QStringLiteral("日报"));
+        press(list, QStringLiteral("btn_rptpreview"));
         press(list, QStringLiteral("btn_rptclose"));
     });
     pick(p.grid(), {QStringLiteral("报表编辑器")});
@@ -224,6 +230,9 @@ TEST(ReportFlow, NewNamesAreCheckedAndDeletionAsksFirst)
                                                QStringLiteral("此报表名称已经存在，请重新录入。"), asked,
                                                QStringLiteral("确实要删除报表『月报』吗？"), QStringLiteral("确实要删除报表『月报』吗？")}));
     EXPECT_EQ(f.t.scalar(QStringLiteral("select group_concat(name) from s00101")).toString(), QStringLiteral("日报"));
+    // 预览 lays the chosen template out over the rows on show.
+    ASSERT_EQ(out.previewed.size(), 1u);
+    EXPECT_EQ(texts(out.previewed[0], ReportItem::Style::Title), QStringList{QStringLiteral("日报 丽人美发")});
 }
 
 // A save that fails says why and keeps the designer open with the work in it; closing then asks
