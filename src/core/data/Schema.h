@@ -41,7 +41,7 @@ namespace Schema {
 // Stored in PRAGMA application_id: tells our files from any other SQLite file.
 inline constexpr int ApplicationId = 0x56495031;
 // Stored in PRAGMA user_version: the version of the last upgrade step.
-inline constexpr int Version = 5;
+inline constexpr int Version = 6;
 
 // Every table with every column of the current version.
 const std::vector<TableDef> &tables();

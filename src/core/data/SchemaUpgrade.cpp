@@ -70,6 +70,18 @@ bool step5(Database &db, QString *error)
                   error);
 }
 
+// A template's name is unique within its grid: saving replaces the template of that name. Where
+// an older program appended a second row of one name, the one written last is kept.
+bool step6(Database &db, QString *error)
+{
+    return runAll(db,
+                  {"DELETE FROM S00101 WHERE EXISTS (SELECT 1 FROM S00101 n WHERE n.GUID = S00101.GUID "
+                   "AND n.NAME = S00101.NAME AND n.rowid > S00101.rowid)",
+                   "DROP INDEX IF EXISTS IX_S00101_GUID",
+                   "CREATE UNIQUE INDEX IF NOT EXISTS IX_S00101_GUID_NAME ON S00101(GUID, NAME)"},
+                  error);
+}
+
 }
 
 namespace Schema {
@@ -81,6 +93,7 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {3, step3},
         {4, step4},
         {5, step5},
+        {6, step6},
     };
     return steps;
 }

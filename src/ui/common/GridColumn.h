@@ -1,22 +1,14 @@
 #pragma once
 
+#include "data/CellFormat.h"
+
 #include <QString>
 #include <QVariant>
 
 // One column of a grid: what it shows and how.
 struct GridColumn
 {
-    enum class Kind {
-        Text,
-        Money,     // stored units of 0.0001, shown with `decimals` places
-        Number,    // a plain number, shown with `decimals` places (-1: as short as possible)
-        Integer,
-        Date,      // yyyy-MM-dd
-        DateTime,  // yyyy-MM-dd HH:mm:ss
-        Time,      // HH:mm, the time of day of a date-time
-        YesNo,     // a tick box
-        Button,    // a push button in every row, captioned `buttonText`
-    };
+    using Kind = CellFormat::Kind;
     enum class Footer { None, Sum, Count };
 
     QString caption;
@@ -66,7 +58,8 @@ struct GridColumn
     GridColumn &centre() { centred = true; return *this; }
     GridColumn &edit() { editable = true; return *this; }
 
-    bool isNumeric() const { return kind == Kind::Money || kind == Kind::Number || kind == Kind::Integer; }
+    CellFormat cellFormat() const { return {kind, decimals}; }
+    bool isNumeric() const { return cellFormat().isNumeric(); }
     // The text a cell shows for a stored value.
-    QString format(const QVariant &v) const;
+    QString format(const QVariant &v) const { return cellFormat().format(v); }
 };

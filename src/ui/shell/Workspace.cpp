@@ -11,6 +11,7 @@
 #include "reminders/AppointmentsTab.h"
 #include "reminders/AutoReminderWindow.h"
 #include "reminders/RemindersTab.h"
+#include "reports/ReportActions.h"
 #include "reports/ReportTemplates.h"
 #include "security/RightsTab.h"
 #include "security/SecurityService.h"
@@ -250,16 +251,21 @@ void Workspace::openAutoReminders()
 {
     if (!m_autoReminders) {
         m_autoReminders = new AutoReminderWindow(m_ctx, QDateTime::currentDateTime(), this);
-        for (DataGrid *grid : m_autoReminders->findChildren<DataGrid *>())
+        for (DataGrid *grid : m_autoReminders->findChildren<DataGrid *>()) {
             grid->buildPopupMenu(ReportTemplates::forGrid(m_ctx.db, grid->objectName()));
+            m_reports->attach(grid);
+        }
     }
     m_autoReminders->exec();
 }
 
 void Workspace::buildGridMenus()
 {
-    for (DataGrid *grid : findChildren<DataGrid *>())
+    m_reports = new ReportActions(m_ctx, this);
+    for (DataGrid *grid : findChildren<DataGrid *>()) {
         grid->buildPopupMenu(ReportTemplates::forGrid(m_ctx.db, grid->objectName()));
+        m_reports->attach(grid);
+    }
 }
 
 void Workspace::applyRights()

@@ -11,6 +11,7 @@ class AutoReminderWindow;
 class CommandLists;
 class MemberPasswordDialog;
 class QAction;
+class ReportActions;
 class QStackedWidget;
 class QTabWidget;
 
@@ -49,6 +50,8 @@ public:
     void reloadAfterRestore();
     // frm_auto, made on first use and kept; nothing before it was opened.
     AutoReminderWindow *autoReminderWindow() const { return m_autoReminders; }
+    // What the grid menus do; made with the menus when the workspace is first shown.
+    ReportActions *reports() const { return m_reports; }
 
 signals:
     void rightsChanged();
@@ -77,4 +80,5 @@ private:
     // Set once the reminder window has been opened: it opens at most once per run.
     bool m_autoRemindersShown = false;
     AutoReminderWindow *m_autoReminders = nullptr;
+    ReportActions *m_reports = nullptr;
 };
