@@ -56,6 +56,15 @@ struct CartLine
     bool service = false;
 };
 
+// Uses of one count row of a member.
+struct CountUse
+{
+    qlonglong vipId = 0;
+    qlonglong countUid = 0;   // the BASVIPJC row
+    qlonglong pluId = 0;
+    int uses = 1;
+};
+
 // A stored-value sale of a member.
 struct Sale
 {

@@ -1,10 +1,12 @@
 #include "ProgramSide.h"
 
 #include "checkout/Cart.h"
+#include "checkout/CountConsumption.h"
 #include "checkout/Counter.h"
 #include "checkout/SalePosting.h"
 #include "checkout/SaleReturn.h"
 #include "data/Query.h"
+#include "members/CardMoneyService.h"
 #include "members/MemberService.h"
 #include "reminders/AutoReminders.h"
 
@@ -257,4 +259,25 @@ Result ProgramSide::returnable(const QString &tradeNo)
         r.c += line.amountReturned.toStored().toLongLong();
     }
     return r;
+}
+
+Result ProgramSide::recharge(qlonglong vipId, Money paid)
+{
+    CardMoneyService::Recharge done;
+    const OpResult r = CardMoneyService(m_db).recharge(vipId, paid, QStringLiteral("收银员"), &done);
+    return {r.ok ? 1 : 0, done.credited.units()};
+}
+
+Result ProgramSide::transfer(qlonglong fromVipId, qlonglong toVipId, Money amount)
+{
+    const OpResult r = CardMoneyService(m_db).transfer(fromVipId, toVipId, amount);
+    return {r.ok ? 1 : 0, amount.units()};
+}
+
+Result ProgramSide::countUse(const BenchShop::CountUse &use)
+{
+    const OpResult r = CountConsumption(m_db, m_scratch.filePath(QStringLiteral("Default.ini")))
+                           .consume(use.vipId, QStringLiteral("收银员"), QString(),
+                                    {CountUse{use.countUid, use.pluId, 1, true, use.uses}});
+    return {r.ok ? 1 : 0, use.uses};
 }

@@ -46,6 +46,10 @@ public:
     BenchShop::Result returnable(const QString &tradeNo);
     // A grid's footer: the count in `rows`, the sums of up to three fields in b, c and d.
     BenchShop::Result footer(const PagedQuery &q, std::initializer_list<const char *> sums);
+    // The card operations of the member page and the counter, as their dialogs call them.
+    BenchShop::Result recharge(qlonglong vipId, Money paid);
+    BenchShop::Result transfer(qlonglong fromVipId, qlonglong toVipId, Money amount);
+    BenchShop::Result countUse(const BenchShop::CountUse &use);
 
 private:
     QString m_dataDir;

@@ -515,3 +515,121 @@ bool RawSide::clearAttention()
            && exec("delete from posdt where uid>='8' and uid<'9'") && exec("delete from posbf where uid>='8' and uid<'9'")
            && exec("commit");
 }
+
+Result RawSide::recharge(qlonglong vipId, Money paid)
+{
+    exec("begin immediate");
+    const Statement member = prepared("select knamt,yhfs from basvip where vipid=?");
+    sqlite3_bind_int64(member, 1, vipId);
+    step(member);
+    const qint64 before = sqlite3_column_int64(member, 0);
+    const QString scheme = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(member, 1)));
+    const Statement ratio = prepared("select ckbl from b02 where yhname=?");
+    bindText(ratio, 1, scheme);
+    const double r = step(ratio) ? sqlite3_column_double(ratio, 0) : 1.0;
+    const Money credited = paid.times(r).value();
+    const Statement row = prepared("insert into basvipadup(vipid,docdat,amt,yhamt,lrpsn,dsc,bamt) values(?,?,?,?,?,?,?)");
+    sqlite3_bind_int64(row, 1, vipId);
+    bindText(row, 2, DbTime::toText(DbTime::now()));
+    sqlite3_bind_int64(row, 3, paid.units());
+    sqlite3_bind_int64(row, 4, (credited - paid).units());
+    bindText(row, 5, QStringLiteral("收银员"));
+    bindText(row, 6, QStringLiteral("会员充值"));
+    sqlite3_bind_int64(row, 7, before);
+    step(row);
+    const Statement credit = prepared("update basvip set knamt=knamt+? where vipid=?");
+    sqlite3_bind_int64(credit, 1, credited.units());
+    sqlite3_bind_int64(credit, 2, vipId);
+    step(credit);
+    return {exec("commit") ? 1 : 0, credited.units()};
+}
+
+Result RawSide::transfer(qlonglong fromVipId, qlonglong toVipId, Money amount)
+{
+    exec("begin immediate");
+    QString numbers[2];
+    qint64 balances[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const Statement member = prepared("select vipno,knamt from basvip where vipid=?");
+        sqlite3_bind_int64(member, 1, i == 0 ? fromVipId : toVipId);
+        step(member);
+        numbers[i] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(member, 0)));
+        balances[i] = sqlite3_column_int64(member, 1);
+    }
+    const auto move = [&](qlonglong vipId, Money change) {
+        const Statement update = prepared("update basvip set knamt=knamt+? where vipid=?");
+        sqlite3_bind_int64(update, 1, change.units());
+        sqlite3_bind_int64(update, 2, vipId);
+        step(update);
+    };
+    const auto row = [&](qlonglong vipId, Money change, qint64 before, const QString &dsc) {
+        const Statement insert = prepared("insert into basvipadup(vipid,docdat,amt,yhamt,lrpsn,dsc,bamt) values(?,?,?,0,'1',?,?)");
+        sqlite3_bind_int64(insert, 1, vipId);
+        bindText(insert, 2, DbTime::toText(DbTime::now()));
+        sqlite3_bind_int64(insert, 3, change.units());
+        bindText(insert, 4, dsc);
+        sqlite3_bind_int64(insert, 5, before);
+        step(insert);
+    };
+    move(toVipId, amount);
+    row(toVipId, amount, balances[1], QStringLiteral("由卡号【") + numbers[0] + QStringLiteral("】转入"));
+    row(fromVipId, -amount, balances[0], QStringLiteral("转入卡号为【") + numbers[1] + QStringLiteral("】"));
+    move(fromVipId, -amount);
+    return {exec("commit") ? 1 : 0, amount.units()};
+}
+
+Result RawSide::countUse(const BenchShop::CountUse &use)
+{
+    static qint64 n = 0;
+    const QString uid = QString::fromLatin1(BenchTradeNumbers) + u'C' + QString::number(++n).rightJustified(10, u'0');
+    exec("begin immediate");
+    const Statement header = prepared("insert into posbf(uid,cno,docdat,vipid,xfnum,valid,dsc) values(?,?,?,?,?,1,'')");
+    bindText(header, 1, uid);
+    bindText(header, 2, QStringLiteral("收银员"));
+    bindText(header, 3, DbTime::toText(DbTime::now()));
+    sqlite3_bind_int64(header, 4, use.vipId);
+    sqlite3_bind_int(header, 5, use.uses);
+    step(header);
+    const Statement line = prepared("insert into posdt(uid,pluid,sno,slprc,zkrat,qty,absprc,absamt) values(?,?,1,0,1,?,0,0)");
+    bindText(line, 1, uid);
+    sqlite3_bind_int64(line, 2, use.pluId);
+    sqlite3_bind_int(line, 3, use.uses);
+    step(line);
+    const Statement count = prepared("update basvipjc set num=num-? where vipid=? and pluid=? and uid=?");
+    sqlite3_bind_int(count, 1, use.uses);
+    sqlite3_bind_int64(count, 2, use.vipId);
+    sqlite3_bind_int64(count, 3, use.pluId);
+    sqlite3_bind_int64(count, 4, use.countUid);
+    step(count);
+    return {exec("commit") ? 1 : 0, use.uses};
+}
+
+RawSide::CardMark RawSide::markCards(const std::vector<qlonglong> &vipIds, const BenchShop::CountUse &count)
+{
+    CardMark m;
+    m.lastMovement = row("select coalesce(max(rowid),0) from basvipadup").value(0).toLongLong();
+    m.since = DbTime::toText(DbTime::now());
+    for (const qlonglong id : vipIds)
+        m.balances.emplace_back(id, row("select knamt from basvip where vipid=?", {id}).value(0).toLongLong());
+    if (count.vipId != 0) {
+        row("insert into basvipjc(vipid,pluid,num,amt,docdat,lrpsn) values(?,?,1000000,0,?,'基准测试')",
+            {count.vipId, count.pluId, m.since});
+        m.countUid = row("select max(uid) from basvipjc").value(0).toLongLong();
+    }
+    return m;
+}
+
+bool RawSide::restoreCards(const CardMark &m)
+{
+    bool ok = exec("begin immediate");
+    row("delete from basvipadup where rowid>?", {m.lastMovement});
+    for (const auto &[id, balance] : m.balances) {
+        row("update basvip set knamt=? where vipid=?", {balance, id});
+        // The visits of the count use, posted under the program's numbers or the raw side's.
+        row("delete from posdt where uid in (select uid from posbf where vipid=? and docdat>=? and xfnum>0)", {id, m.since});
+        row("delete from posbf where vipid=? and docdat>=? and xfnum>0", {id, m.since});
+    }
+    if (m.countUid != 0)
+        row("delete from basvipjc where uid=?", {m.countUid});
+    return exec("commit") && ok;
+}

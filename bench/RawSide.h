@@ -46,6 +46,9 @@ public:
     // The N-th value by `nthSql`, then the rows at or above it by `listSql` (the value bound last).
     BenchShop::Result ranked(const char *nthSql, const char *listSql, const QVariantList &values, int foldColumn,
                              std::initializer_list<int> sums);
+    BenchShop::Result recharge(qlonglong vipId, Money paid);
+    BenchShop::Result transfer(qlonglong fromVipId, qlonglong toVipId, Money amount);
+    BenchShop::Result countUse(const BenchShop::CountUse &use);
 
     // For the harness, never timed.
     QVariantList row(const char *sql, const QVariantList &values = {});
@@ -61,6 +64,17 @@ public:
     };
     Snapshot snapshot(const BenchShop::Sale &sale);
     bool restore(const Snapshot &s);
+    // Takes back every card operation since the mark: the movement rows, the members'
+    // balances, the count row and the visits posted for it.
+    struct CardMark
+    {
+        qlonglong lastMovement = 0;
+        QString since;
+        std::vector<std::pair<qlonglong, qlonglong>> balances;
+        qlonglong countUid = 0;
+    };
+    CardMark markCards(const std::vector<qlonglong> &vipIds, const BenchShop::CountUse &count = {});
+    bool restoreCards(const CardMark &mark);
 
 private:
     // A cached statement, reset when the caller is done with it so that no read stays open.

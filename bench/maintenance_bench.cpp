@@ -3,8 +3,7 @@
 // written), the check of a backup before a restore, the restore itself, and the clearing of a
 // year of sales. The shop ($VIPPOS_BENCH_DIR, else /tmp/vippos-bench) is only read: whatever is
 // written goes to copies in a temporary folder ($VIPPOS_BENCH_TMP, else the system's).
-#include "BenchShop.h"
-#include "RatioReporter.h"
+#include "OnceCases.h"
 #include "data/Database.h"
 #include "maintenance/DatabaseCopy.h"
 #include "maintenance/DatabaseRestore.h"
@@ -26,16 +25,9 @@
 
 namespace {
 
-QString shopDb()
-{
-    return BenchShop::defaultDir() + QStringLiteral("/VIP.mdb");
-}
-
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir dir(qEnvironmentVariable("VIPPOS_BENCH_TMP", QDir::tempPath()) + QStringLiteral("/maint-XXXXXX"));
-    return dir;
-}
+using OnceCases::fail;
+using OnceCases::scratch;
+using OnceCases::shopDb;
 
 QString scratchPath(const QString &name)
 {
@@ -61,12 +53,6 @@ bool workingCopy(const QString &to)
     for (const QString &copy : QDir(target.absolutePath()).entryList({target.completeBaseName() + QStringLiteral("-v*.mdb")}))
         QFile::remove(target.dir().filePath(copy));
     return opened;
-}
-
-bool fail(benchmark::State &state, const QString &why)
-{
-    state.SkipWithError(why.toUtf8().constData());
-    return false;
 }
 
 void megabytes(benchmark::State &state, const QString &path)
@@ -277,38 +263,18 @@ void clearingCase(benchmark::State &state, bool program)
     state.counters["sale_lines"] = double(lines);
 }
 
-void add(const char *name, void (*fn)(benchmark::State &, bool), bool program)
-{
-    benchmark::RegisterBenchmark((std::string(name) + (program ? "/program" : "/raw")).c_str(),
-                                 [fn, program](benchmark::State &s) { fn(s, program); })
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-}
-
 }
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!QFileInfo::exists(shopDb())) {
-        std::fprintf(stderr, "no shop in %s: run make_shop first\n", qPrintable(BenchShop::defaultDir()));
-        return 1;
-    }
-    if (!scratch().isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    for (const bool program : {true, false}) {
-        add("backup/copy", [](benchmark::State &s, bool p) { backupCase(s, p, false); }, program);
-        add("backup/copy_while_selling", [](benchmark::State &s, bool p) { backupCase(s, p, true); }, program);
-        add("restore/check", checkCase, program);
-        add("restore/copy_over", copyOverCase, program);
-        add("clearing/first_year_of_sales", clearingCase, program);
-    }
-    RatioReporter reporter("ms");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return reporter.failed() ? 1 : 0;
+    return OnceCases::run(&argc, argv, [] {
+        for (const bool program : {true, false}) {
+            OnceCases::add("backup/copy", [](benchmark::State &s, bool p) { backupCase(s, p, false); }, program);
+            OnceCases::add("backup/copy_while_selling", [](benchmark::State &s, bool p) { backupCase(s, p, true); }, program);
+            OnceCases::add("restore/check", checkCase, program);
+            OnceCases::add("restore/copy_over", copyOverCase, program);
+            OnceCases::add("clearing/first_year_of_sales", clearingCase, program);
+        }
+    });
 }

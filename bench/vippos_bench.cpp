@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 
 using BenchShop::Result;
 
@@ -81,6 +82,8 @@ struct Inputs
     QString surname;
     BenchShop::Sale sale;
     QDateTime lastDay;
+    qlonglong otherVipId = 0;   // receives the transfers
+    qlonglong serviceId = 0;    // the service of the count uses
 };
 
 Inputs pick(RawSide &raw)
@@ -89,6 +92,7 @@ Inputs pick(RawSide &raw)
     const QVariantList member = raw.row("select vipno,vipname from basvip where vipid=(select (max(vipid)+1)/2 from basvip)");
     in.cardNo = member.value(0).toString();
     in.name = member.value(1).toString();
+    in.otherVipId = raw.row("select vipid from basvip where vipno=?", {in.cardNo}).value(0).toLongLong();
     in.surname = raw.row("select substr(vipname,1,1) from basvip group by 1 order by count(*) desc limit 1").value(0).toString();
     in.lastDay = QDateTime(QDate::fromString(raw.row("select substr(max(docdat),1,10) from posbf").value(0).toString(),
                                              QStringLiteral("yyyy-MM-dd")),
@@ -114,6 +118,8 @@ Inputs pick(RawSide &raw)
             line.rate = Cart::lineRate(Cart::AddWay::QuickList, true, p.value(4).toString(), buyer.value(1).toDouble(),
                                        buyer.value(2).toDouble(), p.value(3).toDouble());
             in.sale.lines.push_back(line);
+            if (line.service && in.serviceId == 0)
+                in.serviceId = line.pluId;
         }
     }
     return in;
@@ -258,6 +264,36 @@ std::vector<Case> cases(ProgramSide &program, RawSide &raw, const Inputs &in)
         };
         all.push_back(c);
     }
+
+    // Card operations: each run starts from the same members and leaves the shop as it was
+    // (movement rows, balances, the count row and its visits are taken back afterwards).
+    const auto cardCase = [&](std::string name, std::vector<qlonglong> members, BenchShop::CountUse count, auto call) {
+        auto mark = std::make_shared<std::optional<RawSide::CardMark>>();
+        auto use = std::make_shared<BenchShop::CountUse>(count);
+        const auto begin = [&raw, mark, members, use, count] {
+            if (*mark)
+                raw.restoreCards(**mark);
+            *mark = raw.markCards(members, count);
+            use->countUid = (*mark)->countUid;
+        };
+        const auto end = [&raw, mark] {
+            if (*mark)
+                raw.restoreCards(**mark);
+            mark->reset();
+        };
+        all.push_back({std::move(name), programSide([&program, call, use] { return call(program, *use); }),
+                       rawSide([&raw, call, use] { return call(raw, *use); }), begin, end, {},
+                       [](const Result &r) { return r.rows == 1; }});
+    };
+    const qlonglong giver = in.sale.vipId;
+    const qlonglong taker = in.otherVipId;
+    cardCase("card/recharge_100", {giver}, {},
+             [giver](auto &side, const BenchShop::CountUse &) { return side.recharge(giver, Money::fromYuan(100)); });
+    cardCase("card/transfer_10", {giver, taker}, {}, [giver, taker](auto &side, const BenchShop::CountUse &) {
+        return side.transfer(giver, taker, Money::fromYuan(10));
+    });
+    cardCase("counter/count_use_2", {giver}, {giver, 0, in.serviceId, 2},
+             [](auto &side, const BenchShop::CountUse &use) { return side.countUse(use); });
     return all;
 }
 

@@ -1028,25 +1028,12 @@ TEST(ReminderQueryPlans, ListsSearchTheirIndexes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        PlanRecorder recorder(t.db());
-        c.run();
-        const QStringList plans = recorder.plans();
+        const QStringList plans = PlanRecorder::of(t.db(), c.name, c.run);
         ASSERT_FALSE(plans.isEmpty());
         const QString all = plans.join(u'\n');
-        if (qEnvironmentVariableIsSet("SHOW_PLANS"))
-            qInfo("%s: %s", c.name, qPrintable(all));
         for (const QString &index : c.mustUse)
             EXPECT_TRUE(all.contains(index)) << qPrintable(all);
-        for (const QString &plan : plans) {
-            for (const QString &line : plan.section(QStringLiteral(" => "), 1).split(QStringLiteral(" | "))) {
-                for (const QString &table : c.mustNotScan) {
-                    const QString scan = QStringLiteral("SCAN ") + table;
-                    EXPECT_FALSE(line.compare(scan, Qt::CaseInsensitive) == 0
-                                 || (line.startsWith(scan + u' ', Qt::CaseInsensitive) && !line.contains(QStringLiteral("INDEX"))))
-                        << qPrintable(plan);
-                }
-            }
-        }
+        EXPECT_EQ(PlanRecorder::scans(plans, c.mustNotScan), QStringList());
     }
 }
 

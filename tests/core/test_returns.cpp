@@ -289,7 +289,7 @@ TEST(SaleReturn, AFailurePartWayLeavesNoTrace)
     EXPECT_EQ(readFile(s.ini()), ini);
 }
 
-struct Refusal
+struct ReturnRefusalCase
 {
     const char *name;
     std::function<QString(ReturnShop &)> setUp;   // the sale to return
@@ -300,11 +300,11 @@ struct Refusal
     const char *expected;
 };
 
-class ReturnRefusal : public ::testing::TestWithParam<Refusal> {};
+class ReturnRefusal : public ::testing::TestWithParam<ReturnRefusalCase> {};
 
 TEST_P(ReturnRefusal, NothingIsWritten)
 {
-    const Refusal c = GetParam();
+    const ReturnRefusalCase c = GetParam();
     ReturnShop s;
     const QString sale = c.setUp(s);
     const int headers = s.t.count(QStringLiteral("posbf"));
@@ -339,24 +339,24 @@ QString storedRow(ReturnShop &s, bool paid, int uses)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReturnRefusal,
     ::testing::Values(
-        Refusal{"Unknown", [](ReturnShop &) { return QStringLiteral("209901010001"); }, {{1, 1}}, "其他", {}, true, "交易序号不存在"},
-        Refusal{"Pending", [](ReturnShop &s) { return storedRow(s, false, 0); }, {{1, 1}}, "其他", cashOnly("10"), true, "挂单不能退货"},
-        Refusal{"CountUse", [](ReturnShop &s) { return storedRow(s, true, 1); }, {{1, 1}}, "其他", cashOnly("10"), true,
+        ReturnRefusalCase{"Unknown", [](ReturnShop &) { return QStringLiteral("209901010001"); }, {{1, 1}}, "其他", {}, true, "交易序号不存在"},
+        ReturnRefusalCase{"Pending", [](ReturnShop &s) { return storedRow(s, false, 0); }, {{1, 1}}, "其他", cashOnly("10"), true, "挂单不能退货"},
+        ReturnRefusalCase{"CountUse", [](ReturnShop &s) { return storedRow(s, true, 1); }, {{1, 1}}, "其他", cashOnly("10"), true,
                 "计次消费单不能退货"},
-        Refusal{"AReturn",
+        ReturnRefusalCase{"AReturn",
                 [](ReturnShop &s) {
                     const QString sale = cashSale(s);
                     return s.giveBack(sale, {{1, 1}}, cashOnly("10")).tradeNo;
                 },
                 {{1, 1}}, "其他", cashOnly("10"), true, "退货单不能再退货"},
-        Refusal{"AllBack",
+        ReturnRefusalCase{"AllBack",
                 [](ReturnShop &s) {
                     const QString sale = cashSale(s);
                     s.giveBack(sale, {{1, 2}}, cashOnly("20"));
                     return sale;
                 },
                 {{1, 1}}, "其他", cashOnly("10"), true, "该单已全部退货"},
-        Refusal{"MemberGone",
+        ReturnRefusalCase{"MemberGone",
                 [](ReturnShop &s) {
                     const qlonglong vip = s.member("0");
                     s.line(s.goods, 1);
@@ -365,14 +365,14 @@ INSTANTIATE_TEST_SUITE_P(
                     return sale;
                 },
                 {{1, 1}}, "其他", cashOnly("10"), true, "该会员已不存在，不能退货"},
-        Refusal{"NoUnits", cashSale, {{1, 0}}, "其他", {}, true, "请录入退货数量"},
-        Refusal{"TooManyUnits", cashSale, {{1, 3}}, "其他", cashOnly("30"), true, "第1行退货数量超出可退数量"},
-        Refusal{"HalfAUnit", cashSale, {{1, 0.5}}, "其他", cashOnly("5"), true, "第1行退货数量超出可退数量"},
-        Refusal{"NoReason", cashSale, {{1, 1}}, "  ", cashOnly("10"), true, "请录入退货原因"},
-        Refusal{"CardNeverPaid", cashSale, {{1, 1}}, "其他", {yuan("10"), {}, {}, {}}, true, "退款不能超过原单该方式付款"},
-        Refusal{"ShortRefund", cashSale, {{1, 1}}, "其他", cashOnly("9"), true, "退款金额与退货金额不符"},
-        Refusal{"NegativePart", cashSale, {{1, 1}}, "其他", {{}, yuan("20"), yuan("-10"), {}}, true, "退款金额不能为负数"},
-        Refusal{"NotApproved", cashSale, {{1, 1}}, "其他", cashOnly("10"), false, "授权失败"}),
+        ReturnRefusalCase{"NoUnits", cashSale, {{1, 0}}, "其他", {}, true, "请录入退货数量"},
+        ReturnRefusalCase{"TooManyUnits", cashSale, {{1, 3}}, "其他", cashOnly("30"), true, "第1行退货数量超出可退数量"},
+        ReturnRefusalCase{"HalfAUnit", cashSale, {{1, 0.5}}, "其他", cashOnly("5"), true, "第1行退货数量超出可退数量"},
+        ReturnRefusalCase{"NoReason", cashSale, {{1, 1}}, "  ", cashOnly("10"), true, "请录入退货原因"},
+        ReturnRefusalCase{"CardNeverPaid", cashSale, {{1, 1}}, "其他", {yuan("10"), {}, {}, {}}, true, "退款不能超过原单该方式付款"},
+        ReturnRefusalCase{"ShortRefund", cashSale, {{1, 1}}, "其他", cashOnly("9"), true, "退款金额与退货金额不符"},
+        ReturnRefusalCase{"NegativePart", cashSale, {{1, 1}}, "其他", {{}, yuan("20"), yuan("-10"), {}}, true, "退款金额不能为负数"},
+        ReturnRefusalCase{"NotApproved", cashSale, {{1, 1}}, "其他", cashOnly("10"), false, "授权失败"}),
     CaseName());
 
 TEST(ReturnApproval, TheDrawersRightApprovesByGroupOrByAUsersPassword)

@@ -4,6 +4,7 @@
 #include "data/Query.h"
 
 #include <QStringList>
+#include <functional>
 #include <sqlite3.h>
 
 // Records the statements a piece of code runs on the connection, with their values, and their
@@ -31,6 +32,34 @@ public:
                 while (q.next())
                     lines << q.value(3).toString();
             out << sql + QStringLiteral(" => ") + lines.join(QStringLiteral(" | "));
+        }
+        return out;
+    }
+
+    // The plans of the selects `run` makes, shown when SHOW_PLANS is set.
+    static QStringList of(Database &db, const char *name, const std::function<void()> &run)
+    {
+        PlanRecorder recorder(db);
+        run();
+        const QStringList out = recorder.plans();
+        if (qEnvironmentVariableIsSet("SHOW_PLANS"))
+            qInfo("%s: %s", name, qPrintable(out.join(u'\n')));
+        return out;
+    }
+
+    // The plan lines among `plans` that read one of the tables whole (a scan without an index).
+    static QStringList scans(const QStringList &plans, const QStringList &tables)
+    {
+        QStringList out;
+        for (const QString &plan : plans) {
+            for (const QString &line : plan.section(QStringLiteral(" => "), 1).split(QStringLiteral(" | "))) {
+                for (const QString &table : tables) {
+                    const QString scan = QStringLiteral("SCAN ") + table;
+                    if (line.compare(scan, Qt::CaseInsensitive) == 0
+                        || (line.startsWith(scan + u' ', Qt::CaseInsensitive) && !line.contains(QStringLiteral("INDEX"))))
+                        out << plan;
+                }
+            }
         }
         return out;
     }

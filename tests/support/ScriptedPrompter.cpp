@@ -54,6 +54,12 @@ std::optional<QString> ScriptedPrompter::chooseFolder(QWidget *, const QString &
     return answer(m_paths, QStringLiteral("folder"), folder);
 }
 
+std::optional<QString> ScriptedPrompter::saveFile(QWidget *, const QString &caption, const QString &, const QString &filter)
+{
+    m_filter = filter;
+    return answer(m_paths, QStringLiteral("saveFile"), caption);
+}
+
 QStringList ScriptedPrompter::texts() const
 {
     QStringList out;

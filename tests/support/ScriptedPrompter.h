@@ -11,8 +11,8 @@ class ScriptedPrompter : public Prompter
 public:
     struct Shown
     {
-        QString kind;   // "information", "notice", "question", "input", "openFile", "folder"
-        QString text;   // for the file and folder dialogs: the folder they start in
+        QString kind;   // "information", "notice", "question", "input", "openFile", "folder", "saveFile"
+        QString text;   // for the file and folder dialogs: the folder they start in (a save: its caption)
     };
 
     void information(QWidget *parent, const QString &text) override;
@@ -23,6 +23,8 @@ public:
     std::optional<QString> openFile(QWidget *parent, const QString &caption, const QString &folder,
                                     const QString &filter) override;
     std::optional<QString> chooseFolder(QWidget *parent, const QString &caption, const QString &folder) override;
+    std::optional<QString> saveFile(QWidget *parent, const QString &caption, const QString &path,
+                                    const QString &filter) override;
 
     void answerQuestion(bool yes) { m_answers.push_back(yes); }
     // An answer to the next input box; a null text cancels it.

@@ -7,8 +7,8 @@
 
 qlonglong addProduct(TestDatabase &t, const ProductRow &p)
 {
-    Query q(t.db(), QStringLiteral("insert into b05(pluno,pluname,dptname,slprc,kcqty,zdzk,viprat,pyjm,tcfs,tcamt,csprc,jhzk)"
-                                   " values(:A,:B,:C,:D,:E,:F,:G,:H,:I,:J,:K,:L)"));
+    Query q(t.db(), QStringLiteral("insert into b05(pluno,pluname,dptname,slprc,kcqty,zdzk,viprat,pyjm,tcfs,tcamt,csprc,jhzk,dhjf)"
+                                   " values(:A,:B,:C,:D,:E,:F,:G,:H,:I,:J,:K,:L,:M)"));
     const QString code = QString::fromUtf8(p.code);
     q.bind(QStringLiteral(":A"), code)
         .bind(QStringLiteral(":B"), p.name ? QString::fromUtf8(p.name) : QStringLiteral("商品") + code)
@@ -21,7 +21,8 @@ qlonglong addProduct(TestDatabase &t, const ProductRow &p)
         .bind(QStringLiteral(":I"), QString::fromUtf8(p.mode))
         .bind(QStringLiteral(":J"), p.commission)
         .bind(QStringLiteral(":K"), p.cost)
-        .bind(QStringLiteral(":L"), p.purchaseDiscount);
+        .bind(QStringLiteral(":L"), p.purchaseDiscount)
+        .bind(QStringLiteral(":M"), p.exchangePoints);
     EXPECT_TRUE(q.exec()) << q.error().toStdString();
     return q.lastInsertId().toLongLong();
 }

@@ -31,6 +31,7 @@ struct ProductRow
     double commission = 0;         // TCAMT
     Money cost = {};               // CSPRC
     double purchaseDiscount = 0;   // JHZK
+    double exchangePoints = 0;     // DHJF: points for one unit
 };
 qlonglong addProduct(TestDatabase &t, const ProductRow &p);
 

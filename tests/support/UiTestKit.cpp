@@ -86,9 +86,11 @@ void key(int k, Qt::KeyboardModifiers mods)
 
 void type(const QString &text)
 {
-    QWidget *w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr) << "no widget has the focus";
     for (const QChar ch : text) {
+        // Each key goes where the focus is by then, as a keyboard's would: a key can open an
+        // editor that takes the next ones.
+        QWidget *w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr) << "no widget has the focus";
         if (ch.unicode() < 128) {
             QTest::keyClicks(w, QString(ch));
         } else {

@@ -67,6 +67,7 @@ void activate(QWidget *window);
 QWidget *focused();
 // A key to whatever has the focus, as the keyboard would send it.
 void key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Text typed key by key, each to whatever has the focus by then.
 void type(const QString &text);
 // Runs `fn` on the next modal dialog once it is open (for code that calls exec()). The test
 // fails when no dialog opens within the time, or when the dialog is still open that long after

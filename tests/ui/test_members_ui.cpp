@@ -245,11 +245,7 @@ TEST(MemberPage, EditingAMemberDeletedSinceTheQuerySaysSoAndRegistersNothing)
     p.tab->filters()->queryButton()->click();
     f.t.exec(QStringLiteral("delete from basvip where vipno='1001'"));
     const int deposits = f.t.count(QStringLiteral("basvipadup"));
-    ui::onModal([&](QWidget *pwd) {
-        ASSERT_EQ(pwd->objectName(), QStringLiteral("frm_baspwd"));
-        ui::find<QPushButton>(pwd, QStringLiteral("btn_ok"))->click();
-    });
-    // No member dialog opens (one would wait for the operator here).
+    // Neither the password nor the member dialog opens (either would wait for the operator).
     p.press(Qt::Key_F3);
     EXPECT_EQ(f.prompter.last(), QStringLiteral("该会员已不存在（可能已被删除），请重新查询"));
     EXPECT_EQ(f.t.count(QStringLiteral("basvip"), QStringLiteral("vipno='1001'")), 0);

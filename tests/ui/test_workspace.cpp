@@ -1,5 +1,7 @@
 #include "UiTestKit.h"
 #include "common/DataGrid.h"
+#include "members/MemberFilterPanel.h"
+#include "members/MembersTab.h"
 #include "shell/MainWindow.h"
 #include "shell/Workspace.h"
 
@@ -7,6 +9,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
@@ -192,9 +195,9 @@ TEST(Workspace, GridMenusCarryTheStoredTemplates)
     }
 }
 
-// The commands whose screens are still to come answer with the caption of their button, as the
-// tabs still to come do; a key never does nothing without a word.
-TEST(Workspace, CommandsStillToComeSaySo)
+// Every card command of the counter and the member page opens its screen (or asks for the card
+// password first); none is left without an answer.
+TEST(Workspace, CardCommandsOpenTheirScreens)
 {
     UiFixture f;
     f.loginAsAdmin();
@@ -206,25 +209,32 @@ TEST(Workspace, CommandsStillToComeSaySo)
     search->setFocus();
     ui::type(QStringLiteral("8001"));
     ui::key(Qt::Key_Return);
-    struct C { int page; int key; const char16_t *caption; };
+    window.toolButton(1)->click();
+    static_cast<MembersTab *>(window.workspace()->tabContent(WorkspaceTabId::Members))->filters()->queryButton()->click();
+    struct C { int page; int key; const char *opens; };
     const C cases[] = {
-        {0, Qt::Key_F6, u"计次消费"}, {0, Qt::Key_F7, u"积分兑商品"}, {0, Qt::Key_F8, u"取单"},
-        {1, Qt::Key_F5, u"会员续费"}, {1, Qt::Key_F6, u"计次续费"}, {1, Qt::Key_F7, u"会员换卡"}, {1, Qt::Key_F8, u"会员转账"},
+        {0, Qt::Key_F6, "frm_jcxf"}, {0, Qt::Key_F7, "frm_jfdh"},
+        {1, Qt::Key_F5, "frm_vipadd"}, {1, Qt::Key_F6, "frm_jccz"}, {1, Qt::Key_F7, "frm_baspwd"}, {1, Qt::Key_F8, "frm_baspwd"},
     };
     for (const C &c : cases) {
-        SCOPED_TRACE(QString::fromUtf16(c.caption).toStdString());
+        SCOPED_TRACE(c.opens);
+        ui::activate(&window);   // the offscreen platform does not hand the focus back after a dialog
         window.toolButton(c.page)->click();
         f.prompter.clear();
         window.workspace()->setFocus();
+        QString opened;
+        ui::onModal([&](QWidget *d) {
+            opened = d->objectName();
+            static_cast<QDialog *>(d)->reject();
+        });
         ui::key(c.key);
-        EXPECT_EQ(f.prompter.texts(), QStringList{QStringLiteral("“%1”功能尚未开放").arg(QString::fromUtf16(c.caption))});
+        EXPECT_EQ(opened, QString::fromLatin1(c.opens));
+        EXPECT_TRUE(f.prompter.texts().isEmpty()) << f.prompter.texts().join(u'|').toStdString();
     }
-    // A screen that handles a command claims it, and the notice is gone.
-    bool handled = false;
-    QObject::connect(window.workspace()->claim(QStringLiteral("XFVIP")), &QAction::triggered, [&handled] { handled = true; });
-    f.prompter.clear();
+    // Without a parked order, fetching one says so.
+    ui::activate(&window);
+    window.toolButton(0)->click();
     window.workspace()->setFocus();
-    ui::key(Qt::Key_F5);
-    EXPECT_TRUE(handled);
-    EXPECT_TRUE(f.prompter.texts().isEmpty());
+    ui::key(Qt::Key_F8);
+    EXPECT_EQ(f.prompter.texts(), QStringList{QStringLiteral("该会员目前没有挂单")});
 }

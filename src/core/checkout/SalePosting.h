@@ -40,6 +40,10 @@ public:
     // product is gone, a card that no longer covers its part or a cart that no longer adds up
     // to the payment refuses the sale and changes nothing.
     Outcome post(const SaleHeader &header, const Payment &payment, bool retrievedOrder = false);
+    // Parks the cart as a pending order of the header's member: the header unpaid with every
+    // amount 0, the lines and the shares, and the cart emptied; then the number moves on.
+    // Nothing of the member's totals, points or stock changes until the order is paid.
+    Outcome park(const SaleHeader &header);
 
     // The points a cart earns: each line's amount divided by its product's points factor (0
     // earns nothing), summed, whole unless decimal points are on (truncated on the total).
@@ -49,6 +53,14 @@ public:
     static double points(long double sum, bool decimalPoints);
 
 private:
+    // Why the cart cannot be posted (a line whose product is gone); empty when it can.
+    QString cartProblem() const;
+    // points: what the header records as the points it moved (JF); null when none moved yet.
+    bool writeHeader(const SaleHeader &h, const QString &number, const Payment &amounts, bool paid, const QVariant &points,
+                     QString *error);
+    bool writeLinesAndShares(const QString &number, QString *error);
+    bool emptyCart(QString *error);
+
     Database &m_db;
     const AppSettings &m_settings;
     QString m_iniPath;

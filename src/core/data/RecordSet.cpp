@@ -50,3 +50,18 @@ void RecordSet::append(const RecordSet &more)
         m_columns = more.m_columns;
     m_rows += more.m_rows;
 }
+
+bool RecordSet::setValue(int row, int column, const QVariant &value)
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return false;
+    m_rows[row][column] = value;
+    return true;
+}
+
+void RecordSet::appendRow(const QVector<QVariant> &values)
+{
+    QVector<QVariant> row = values;
+    row.resize(m_columns.size());
+    m_rows.push_back(std::move(row));
+}

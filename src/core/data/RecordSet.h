@@ -26,6 +26,10 @@ public:
     const QVector<QVariant> &row(int r) const { return m_rows[r]; }
     // Adds the rows of a record set with the same columns (the next page of a list).
     void append(const RecordSet &more);
+    // Changes one value (a cell the operator edits); false when there is no such cell.
+    bool setValue(int row, int column, const QVariant &value);
+    // Adds a row with the record set's columns.
+    void appendRow(const QVector<QVariant> &values);
 
 private:
     QStringList m_columns;

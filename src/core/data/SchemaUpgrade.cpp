@@ -70,6 +70,18 @@ bool step5(Database &db, QString *error)
                   error);
 }
 
+// A template's name is unique within its grid: saving replaces the template of that name. Where
+// an older program appended a second row of one name, the one written last is kept.
+bool step6(Database &db, QString *error)
+{
+    return runAll(db,
+                  {"DELETE FROM S00101 WHERE EXISTS (SELECT 1 FROM S00101 n WHERE n.GUID = S00101.GUID "
+                   "AND n.NAME = S00101.NAME AND n.rowid > S00101.rowid)",
+                   "DROP INDEX IF EXISTS IX_S00101_GUID",
+                   "CREATE UNIQUE INDEX IF NOT EXISTS IX_S00101_GUID_NAME ON S00101(GUID, NAME)"},
+                  error);
+}
+
 // Returns: a return header names the sale it returns (REFUID) and every header the points it
 // moved (JF); a count purchase keeps how many uses were bought (BUYNUM) and the points it gave
 // (JF). Older rows keep NULL: nobody recorded those figures. The returns of a sale are found by
@@ -98,6 +110,7 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {3, step3},
         {4, step4},
         {5, step5},
+        {6, step6},
         {7, step7},
     };
     return steps;

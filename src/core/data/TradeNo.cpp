@@ -42,4 +42,12 @@ bool AdvanceTradeNo(const QString &iniPath, const QString &usedNumber, QString *
     return TradeCounter::write(iniPath, used + 1, error);
 }
 
+QString advanceText(const QString &iniPath, const QString &usedNumber)
+{
+    QString error;
+    if (AdvanceTradeNo(iniPath, usedNumber, &error))
+        return {};
+    return Sql::reason(QStringLiteral("交易序号无法写入设置文件：") + error);
+}
+
 }

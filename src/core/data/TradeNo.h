@@ -17,6 +17,10 @@ QString NewTradeNo(const Database &db, const QString &iniPath, const QDate &toda
 // Uses a number up: the counter moves past the counter value that gave `usedNumber` (and on past
 // 9999; it is never reset).
 bool AdvanceTradeNo(const QString &iniPath, const QString &usedNumber, QString *error = nullptr);
+// AdvanceTradeNo after a commit: the operation stands either way, so a counter that could not
+// be written is only told (the next number is checked against the posted ones anyway). Empty
+// when it was written.
+QString advanceText(const QString &iniPath, const QString &usedNumber);
 // The number for a date and counter value.
 QString format(const QDate &day, int counter);
 // Whether a sale header holds the number.

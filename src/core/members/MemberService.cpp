@@ -64,7 +64,7 @@ OpResult MemberService::registerMember(Record &member, Money paid, const QString
     const QString scheme = member.text(QStringLiteral("YHFS"));
     const auto ratio = GradeService(m_db).depositRatio(scheme);
     if (!ratio || !GradeService::usableRatio(*ratio))
-        return OpResult::failure(QStringLiteral("优惠方式【%1】的存款比率必须大于0，请先在“会员卡设置”中修改").arg(scheme));
+        return OpResult::failure(unusableRatioText(scheme));
     const std::optional<Money> creditedOrNone = paid.times(*ratio);
     const std::optional<Money> bonus = creditedOrNone ? creditedOrNone->minus(paid) : std::nullopt;
     if (!bonus)
@@ -88,17 +88,9 @@ OpResult MemberService::registerMember(Record &member, Money paid, const QString
     row.id = QVariant();
     if (!store().save(row, &error))
         return OpResult::failure(Sql::reason(error));
-    Query q(m_db, QStringLiteral("Insert into basvipadup(vipid,DOCDAT,AMT,YHAMT,LRPSN,DSC,BAMT) "
-                                 " values(:A,:B,:C,:D,:E,:F,:G)"));
-    q.bind(QStringLiteral(":A"), row.id)
-        .bind(QStringLiteral(":B"), DbTime::now())
-        .bind(QStringLiteral(":C"), credited)
-        .bind(QStringLiteral(":D"), *bonus)
-        .bind(QStringLiteral(":E"), cashier)
-        .bind(QStringLiteral(":F"), QStringLiteral("开卡充值"))
-        .bind(QStringLiteral(":G"), Money());
-    if (!q.exec())
-        return OpResult::failure(Sql::reason(q.error()));
+    if (!writeMovement({row.id.toLongLong(), DbTime::now(), credited, *bonus, Money(), cashier, QStringLiteral("开卡充值")},
+                       &error))
+        return OpResult::failure(error);
     if (!tx.commit())
         return OpResult::failure(Sql::reason(tx.error()));
     member = row;
@@ -170,6 +162,74 @@ OpResult MemberService::stop(qlonglong vipId)
 OpResult MemberService::cancelStop(qlonglong vipId)
 {
     return setFlag(vipId, "isstop", false, QStringLiteral("该卡未被终止，取消终止失败"), QStringLiteral("取消终止成功"));
+}
+
+namespace {
+
+const char *const CardColumns = "select vipid,vipno,vipname,hydj,yhfs,knamt,ljamt,hyjf,ljnum from basvip";
+
+std::optional<MemberCard> readCard(Query &q, QString *error)
+{
+    if (!q.execFirst()) {
+        if (q.failed() && error)
+            *error = q.error();
+        return std::nullopt;
+    }
+    MemberCard c;
+    c.vipId = q.value(0).toLongLong();
+    c.vipNo = q.value(1).toString();
+    c.name = q.value(2).toString();
+    c.grade = q.value(3).toString();
+    c.scheme = q.value(4).toString();
+    c.balance = Money::fromStored(q.value(5));
+    c.total = Money::fromStored(q.value(6));
+    c.points = q.value(7).toDouble();
+    c.purchases = q.value(8).toLongLong();
+    return c;
+}
+
+}
+
+std::optional<MemberCard> MemberService::card(qlonglong vipId, QString *error) const
+{
+    Query q(m_db, QString::fromLatin1(CardColumns) + QStringLiteral(" where vipid=:A"));
+    q.bind(QStringLiteral(":A"), vipId);
+    return readCard(q, error);
+}
+
+std::optional<MemberCard> MemberService::cardByNumber(const QString &vipNo) const
+{
+    if (vipNo.isEmpty())
+        return std::nullopt;
+    Query q(m_db, QString::fromLatin1(CardColumns) + QStringLiteral(" where vipno=:A"));
+    q.bind(QStringLiteral(":A"), vipNo);
+    return readCard(q, nullptr);
+}
+
+std::optional<MemberCard> MemberService::cardFor(qlonglong vipId, OpResult *refusal) const
+{
+    QString error;
+    std::optional<MemberCard> c = card(vipId, &error);
+    if (!c)
+        *refusal = OpResult::failure(error.isEmpty() ? goneText() : Sql::reason(error));
+    return c;
+}
+
+bool MemberService::writeMovement(const Movement &m, QString *error)
+{
+    Query q(m_db, QStringLiteral("insert into basvipadup(vipid,docdat,amt,yhamt,lrpsn,dsc,bamt,jf)values(:A,:B,:C,:D,:E,:F,:G,:H)"));
+    q.bind(QStringLiteral(":A"), m.vipId)
+        .bind(QStringLiteral(":B"), m.when)
+        .bind(QStringLiteral(":C"), m.amount)
+        .bind(QStringLiteral(":D"), m.bonus)
+        .bind(QStringLiteral(":E"), m.enteredBy)
+        .bind(QStringLiteral(":F"), m.description)
+        .bind(QStringLiteral(":G"), m.before)
+        .bind(QStringLiteral(":H"), m.points);
+    if (q.exec())
+        return true;
+    *error = Sql::reason(q.error());
+    return false;
 }
 
 QString MemberService::storedPassword(qlonglong vipId) const

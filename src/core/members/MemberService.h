@@ -7,6 +7,7 @@
 #include "data/RecordStore.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <optional>
 
 class Database;
@@ -22,6 +23,33 @@ struct MemberFilter
     QString idNo;
     Flag stopped = Flag::Off;
     Flag lost = Flag::Off;
+};
+
+// A member's card as the card dialogs show it, read by VIPID (the card number can change).
+struct MemberCard
+{
+    qlonglong vipId = 0;
+    QString vipNo;
+    QString name;
+    QString grade;      // HYDJ
+    QString scheme;     // YHFS
+    Money balance;      // KNAMT
+    Money total;        // LJAMT: total spent
+    double points = 0;  // HYJF
+    qlonglong purchases = 0;   // LJNUM
+};
+
+// One row of BASVIPADUP: stored value that moved outside the counter.
+struct Movement
+{
+    qlonglong vipId = 0;
+    QDateTime when;
+    Money amount;        // AMT
+    Money bonus;         // YHAMT
+    Money before;        // BAMT: the balance before, 0 where the writer does not keep it
+    QString enteredBy;   // LRPSN
+    QString description; // DSC
+    QVariant points = {};  // JF: the points a count purchase gave; null for the other movements
 };
 
 // Member cards: registration with the opening deposit, editing, deletion and the card states.
@@ -56,6 +84,24 @@ public:
     OpResult cancelLost(qlonglong vipId);
     OpResult stop(qlonglong vipId);
     OpResult cancelStop(qlonglong vipId);
+
+    // The member with that id as stored now; nothing when it is gone (or the read failed,
+    // which `error` then tells).
+    std::optional<MemberCard> card(qlonglong vipId, QString *error = nullptr) const;
+    // The member whose card number is exactly this one.
+    std::optional<MemberCard> cardByNumber(const QString &vipNo) const;
+    // The same for an operation about to write: nothing, and what to tell, when the member is
+    // gone or cannot be read.
+    std::optional<MemberCard> cardFor(qlonglong vipId, OpResult *refusal) const;
+    // Writes a movement row; false with the operator's text in *error.
+    bool writeMovement(const Movement &m, QString *error);
+    // What a card dialog says when the member it was opened for has been deleted meanwhile.
+    static QString goneText() { return QStringLiteral("该会员已不存在（可能已被删除），请重新查询"); }
+    // The refusal of a deposit or recharge under a scheme whose ratio is 0 or empty.
+    static QString unusableRatioText(const QString &scheme)
+    {
+        return QStringLiteral("优惠方式【%1】的存款比率必须大于0，请先在“会员卡设置”中修改").arg(scheme);
+    }
 
     // The stored card password (a hash, or empty for none).
     QString storedPassword(qlonglong vipId) const;

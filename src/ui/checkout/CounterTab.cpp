@@ -1,13 +1,17 @@
 #include "CounterTab.h"
 
+#include "CountUseDialog.h"
+#include "ExchangeListDialog.h"
 #include "MemberPickDialog.h"
 #include "ReturnDialogs.h"
 #include "checkout/PostedReceipt.h"
 #include "common/ReceiptOutput.h"
 #include "printing/Receipt.h"
+#include "PendingOrdersDialog.h"
 #include "SaleDialog.h"
 #include "common/ActionButton.h"
 #include "common/DataGrid.h"
+#include "checkout/PendingOrders.h"
 #include "common/RecordSetModel.h"
 #include "members/AccountHistoryDialog.h"
 #include "members/MemberDialog.h"
@@ -138,6 +142,13 @@ CounterTab::CounterTab(UiContext &ctx, Workspace &workspace, QWidget *parent)
     on(u"SALRET", &CounterTab::startReturn);
     on(u"SALREPRINT", &CounterTab::reprint);
     on(u"VIPMX", &CounterTab::accountHistory);
+    const auto claim = [&](const char16_t *name, void (CounterTab::*slot)()) {
+        connect(workspace.claim(QString::fromUtf16(name)), &QAction::triggered, this, slot);
+    };
+    claim(u"ADDSALJC", &CounterTab::useCounts);
+    claim(u"VIPDHSP", &CounterTab::exchangePoints);
+    claim(u"VIPQD", &CounterTab::retrieveOrder);
+    connect(&ctx.changes, &DataChanges::memberChanged, this, &CounterTab::memberChanged);
     // Coming to the counter puts the cursor where the card is typed.
     setFocusProxy(m_search);
     ClearVipInfo();
@@ -260,25 +271,38 @@ void CounterTab::startSale()
     m_sale->startSale(m_member);
     if (m_sale->exec() != QDialog::Accepted)
         return;
+    forgetSale();
+    finishOperation();
+}
+
+void CounterTab::forgetSale()
+{
+    m_sale->deleteLater();
+    m_sale = nullptr;
+}
+
+void CounterTab::finishOperation()
+{
     if (m_ctx.settings.clearAfterSale == 1) {
         ClearVipInfo();
         m_curVipId = 0;
         m_member = CounterMember();
     } else {
-        rereadMember();
+        // The member stays with the figures the operation left.
+        memberChanged(m_curVipId);
     }
     LoadVipSales();
-    m_sale->deleteLater();
-    m_sale = nullptr;
+    // A dialog that closes right after its message box leaves some window managers with no
+    // active window, and the counter's keys would go nowhere.
+    window()->activateWindow();
     m_search->setFocus();
 }
 
-void CounterTab::rereadMember()
+void CounterTab::memberChanged(qlonglong vipId)
 {
-    if (!m_curVipId)
+    if (vipId == 0 || vipId != m_curVipId)
         return;
-    // The member stays: show the balance and points the operation left, or nobody when the
-    // card no longer qualifies (stopped meanwhile).
+    // Nobody is shown when the card no longer qualifies (stopped meanwhile).
     if (const auto fresh = CounterService(m_ctx.db).member(m_curVipId)) {
         showMember(*fresh);
     } else {
@@ -311,7 +335,7 @@ void CounterTab::startReturn()
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The card as the return left it, the return on top of the member's sales.
-    rereadMember();
+    memberChanged(m_curVipId);
     LoadVipSales();
     m_search->setFocus();
 }
@@ -343,4 +367,60 @@ void CounterTab::reprint()
     printReceipt(m_ctx, this, printer, sale->cashier, PostedReceipt::fileName(*sale), PostedReceipt::dateLabel(*sale),
                  PostedReceipt::reprintBody(*sale, QDateTime::currentDateTime(), m_ctx.session.CurUserName), sale->date,
                  QStringLiteral("小票打印失败："));
+}
+
+bool CounterTab::memberRequired()
+{
+    if (m_member.present())
+        return true;
+    m_ctx.prompter.information(this, QStringLiteral("请先选择会员"));
+    m_search->setFocus();
+    return false;
+}
+
+void CounterTab::useCounts()
+{
+    if (!memberRequired() || !passwordGate())
+        return;
+    CountUseDialog dialog(m_ctx, m_member, this);
+    if (dialog.exec() == QDialog::Accepted)
+        finishOperation();
+}
+
+void CounterTab::exchangePoints()
+{
+    if (!memberRequired())
+        return;
+    ExchangeListDialog dialog(m_ctx, m_curVipId, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        window()->activateWindow();
+        return;
+    }
+    // The goods and products of the settings page show the stock the exchanges left.
+    emit m_ctx.changes.stockChanged();
+    finishOperation();
+}
+
+void CounterTab::retrieveOrder()
+{
+    if (!memberRequired())
+        return;
+    const RecordSet orders = PendingOrders(m_ctx.db).list(m_curVipId);
+    if (orders.isEmpty()) {
+        m_ctx.prompter.information(this, QStringLiteral("该会员目前没有挂单"));
+        return;
+    }
+    if (!m_orders)
+        m_orders = new PendingOrdersDialog(this);
+    m_orders->setOrders(orders);
+    if (m_orders->exec() != QDialog::Accepted)
+        return;
+    if (!m_sale)
+        m_sale = new SaleDialog(m_ctx, this);
+    if (!m_sale->startRetrieved(m_member, m_orders->chosen()))
+        return;
+    // However it closes, the order's dialog is not kept for the next sale.
+    m_sale->exec();
+    forgetSale();
+    finishOperation();
 }

@@ -8,6 +8,7 @@
 
 class DataGrid;
 class MemberPickDialog;
+class PendingOrdersDialog;
 class QLabel;
 class QLineEdit;
 class SaleDialog;
@@ -42,12 +43,23 @@ public:
     void reprint();
     // 账户明细(F11): the member's account history.
     void accountHistory();
+    // F6: the member's prepaid counts used; F7: points for goods; F8: a parked order paid.
+    void useCounts();
+    void exchangePoints();
+    void retrieveOrder();
 
 private:
     void showMember(const CounterMember &m);
     void updateMemberCommands();
     bool passwordGate();
-    void rereadMember();
+    // "请先选择会员" when the counter is empty.
+    bool memberRequired();
+    // After an operation that ended well: the counter is cleared when the setting says so,
+    // otherwise the member is read again; then the sales, and the cursor in the card box.
+    void finishOperation();
+    // A member changed elsewhere is read again, so that a sale never uses a stale balance.
+    void memberChanged(qlonglong vipId);
+    void forgetSale();
     std::optional<QString> chosenSale();
 
     UiContext &m_ctx;
@@ -62,4 +74,5 @@ private:
     QWidget *m_queryButton;
     MemberPickDialog *m_pick = nullptr;
     SaleDialog *m_sale = nullptr;
+    PendingOrdersDialog *m_orders = nullptr;
 };

@@ -59,6 +59,8 @@ SaleDialog::SaleDialog(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
     m_date = shown(QStringLiteral("cx_dat"), head);
     m_cashier = shown(QStringLiteral("cx_cno"), head);
     m_number = shown(QStringLiteral("cx_sno"), head);
+    // A fetched order shows the date and time it was parked.
+    m_date->setMinimumWidth(m_date->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
     hg->addWidget(new QLabel(QStringLiteral("交易日期"), head), 0, 8);
     hg->addWidget(m_date, 0, 9);
     hg->addWidget(new QLabel(QStringLiteral("收银人员"), head), 1, 8);
@@ -186,8 +188,9 @@ SaleDialog::SaleDialog(UiContext &ctx, QWidget *parent) : QDialog(parent), m_ctx
     m_remark = new QLineEdit(pay);
     m_remark->setObjectName(QStringLiteral("ed_remark"));
     pg->addWidget(m_remark, 2, 1);
-    m_park = dialogButton(QStringLiteral("挂单(F3)"), QStringLiteral("btn_park"), pay);
-    m_park->setEnabled(false);   // parking orders is not offered yet
+    m_park = dialogButton(QStringLiteral("挂单(F3)"), QStringLiteral("gdvip"), pay);
+    m_park->setEnabled(false);
+    connect(m_park, &QPushButton::clicked, this, &SaleDialog::park);
     QAction *payAction = command("fkvip", QStringLiteral("收费确定(F4)"), Qt::Key_F4, &SaleDialog::pay);
     auto *payButton = dialogButton(payAction->text(), QStringLiteral("btn_fkvip"), pay);
     connect(payButton, &QPushButton::clicked, payAction, &QAction::trigger);
@@ -230,7 +233,7 @@ QString SaleDialog::tradeNo() const
     return m_number->text();
 }
 
-void SaleDialog::startSale(const CounterMember &member)
+void SaleDialog::showMember(const CounterMember &member)
 {
     m_member = member;
     const bool present = member.present();
@@ -242,8 +245,17 @@ void SaleDialog::startSale(const CounterMember &member)
     m_header[5]->setText(present ? member.balance.toString(2) : QString());
     m_header[6]->setText(present ? member.total.toString(2) : QString());
     m_header[7]->setText(present ? QString::number(member.purchases) : QString());
+    m_cashier->setText(m_ctx.session.CurUserName);
+}
+
+void SaleDialog::startSale(const CounterMember &member)
+{
+    showMember(member);
+    m_retrieved.reset();
+    // Only a member's new sale can be parked.
+    m_park->setEnabled(member.present());
     // A walk-in has no card to pay from.
-    if (!present)
+    if (!member.present())
         m_way->button(int(PayWays::radioWays().indexOf(PayWay::Cash)))->setChecked(true);
     const QDate today = m_ctx.now().date();
     m_number->setText(TradeNo::NewTradeNo(m_ctx.db, m_ctx.iniPath(), today));
@@ -255,6 +267,26 @@ void SaleDialog::startSale(const CounterMember &member)
     refreshCart();
     m_code->clear();
     m_code->setFocus();
+}
+
+bool SaleDialog::startRetrieved(const CounterMember &member, const QString &tradeNo)
+{
+    PendingOrder order;
+    const OpResult loaded = PendingOrders(m_ctx.db).load(tradeNo, &order);
+    if (!loaded.ok) {
+        m_ctx.prompter.show(parentWidget(), loaded);
+        return false;
+    }
+    showMember(member);
+    m_retrieved = order;
+    m_park->setEnabled(false);
+    m_number->setText(order.tradeNo);
+    m_date->setText(order.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    m_remark->setText(order.remark);
+    refreshCart();
+    m_code->clear();
+    m_code->setFocus();
+    return true;
 }
 
 void SaleDialog::refreshCart()
@@ -371,6 +403,37 @@ bool SaleDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+SaleHeader SaleDialog::header(const QDateTime &date) const
+{
+    SaleHeader h;
+    h.tradeNo = m_number->text();
+    h.cashier = m_cashier->text();
+    h.date = date;
+    h.vipId = m_member.present() ? m_member.vipId : 0;
+    h.memberShown = m_member.present();
+    // The stored-value rule uses the balance the header shows.
+    h.balanceShown = m_member.present() ? m_member.balance : Money();
+    h.remark = m_remark->text();
+    return h;
+}
+
+void SaleDialog::park()
+{
+    if (!m_park->isEnabled())
+        return;
+    const SalePosting::Outcome out =
+        SalePosting(m_ctx.db, m_ctx.settings, m_ctx.iniPath()).park(header(m_ctx.now()));
+    if (!out.result.ok) {
+        // The cart and the number stay for another try.
+        m_ctx.prompter.show(this, out.result);
+        refreshCart();
+        return;
+    }
+    if (!out.result.message.isEmpty())
+        m_ctx.prompter.information(this, out.result.message);
+    accept();
+}
+
 PayWay SaleDialog::chosenWay() const
 {
     const int radio = qMax(0, m_way->checkedId());
@@ -398,16 +461,10 @@ void SaleDialog::pay()
     if (!payment)
         return;
 
-    SaleHeader header;
-    header.tradeNo = m_number->text();
-    header.cashier = m_cashier->text();
-    header.date = m_ctx.now();
-    header.vipId = m_member.present() ? m_member.vipId : 0;
-    header.memberShown = m_member.present();
-    header.balanceShown = balance;
-    header.remark = m_remark->text();
+    const SaleHeader header = this->header(m_retrieved ? m_retrieved->date : m_ctx.now());
     const RecordSet lines = m_cart.RefreshCart();
-    const SalePosting::Outcome out = SalePosting(m_ctx.db, m_ctx.settings, m_ctx.iniPath()).post(header, *payment);
+    const SalePosting::Outcome out =
+        SalePosting(m_ctx.db, m_ctx.settings, m_ctx.iniPath()).post(header, *payment, m_retrieved.has_value());
     if (!out.result.ok) {
         m_ctx.prompter.show(this, out.result);
         refreshCart();

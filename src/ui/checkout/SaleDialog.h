@@ -4,6 +4,8 @@
 #include "checkout/Cart.h"
 #include "checkout/Counter.h"
 #include "checkout/Payment.h"
+#include "checkout/PendingOrders.h"
+#include "checkout/SalePosting.h"
 #include "common/UiContext.h"
 
 #include <QDialog>
@@ -30,6 +32,10 @@ public:
 
     // A new sale for the member on the counter (or a walk-in): header, number, empty cart.
     void startSale(const CounterMember &member);
+    // A parked order of the member, back in the cart to be changed and paid under its number
+    // and date. False (and nothing changed in the dialog) when it cannot be loaded.
+    bool startRetrieved(const CounterMember &member, const QString &tradeNo);
+    bool isRetrieved() const { return m_retrieved.has_value(); }
 
     Cart &cart() { return m_cart; }
     DataGrid *cartGrid() const { return m_cartGrid; }
@@ -43,6 +49,8 @@ public:
     void deleteLine();
     void changePrice();
     void pay();
+    // "挂单(F3)".
+    void park();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -52,6 +60,8 @@ private:
     QAction *command(const char *name, const QString &caption, int key, void (SaleDialog::*slot)());
     void openCommission(const CommissionItem &item);
     PayWay chosenWay() const;
+    void showMember(const CounterMember &member);
+    SaleHeader header(const QDateTime &date) const;
 
     UiContext &m_ctx;
     Cart m_cart;
@@ -73,4 +83,5 @@ private:
     QLabel *m_totalAmount;
     QLineEdit *m_remark;
     CombinedPaymentDialog *m_combinedWindow = nullptr;
+    std::optional<PendingOrder> m_retrieved;
 };

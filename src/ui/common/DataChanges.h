@@ -14,4 +14,7 @@ signals:
     // The stock of products or exchange goods moved: a sale, an exchange, a count use, a
     // booking in or out.
     void stockChanged();
+    // A member's card changed outside the counter's own sale (a recharge, a transfer, a new
+    // card number, an exchange): a screen showing that member reads it again.
+    void memberChanged(qlonglong vipId);
 };

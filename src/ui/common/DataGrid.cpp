@@ -38,6 +38,8 @@ void DataGrid::attach(GridView *view)
     connect(view, &GridView::currentRowChanged, this, ifShown(&DataGrid::currentRowChanged));
     connect(view, &GridView::rowActivated, this, ifShown(&DataGrid::rowActivated));
     connect(view, &GridView::footerReady, this, ifShown(&DataGrid::footerReady));
+    connect(view, &GridView::cellEdited, this, ifShown(&DataGrid::cellEdited));
+    connect(view, &GridView::buttonClicked, this, ifShown(&DataGrid::buttonClicked));
     connect(view, &GridView::queryFailed, this, &DataGrid::queryFailed);
     connect(view, &GridView::contextMenuAt, this, [this](const QPoint &at) {
         if (m_menu)

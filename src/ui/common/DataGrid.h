@@ -67,6 +67,10 @@ public:
     void clearCurrent() { currentView()->clearCurrent(); }
     int findRow(const QString &field, const QVariant &value) const { return currentView()->findRow(field, value); }
     QString cellText(int shownRow, const QString &field) const { return currentView()->cellText(shownRow, field); }
+    void setValue(int recordRow, const QString &field, const QVariant &value)
+    {
+        currentView()->setValue(recordRow, field, value);
+    }
     void setRowFilter(std::function<bool(const RecordSet &, int)> filter) { currentView()->setRowFilter(std::move(filter)); }
     QString footerText(const QString &field) const { return currentView()->footerText(field); }
     bool footerPending() const { return currentView()->footerPending(); }
@@ -84,6 +88,9 @@ signals:
     // A read of any view failed: "错误原因：" and the engine's text.
     void queryFailed(const QString &message);
     void currentViewChanged(int index);
+    // Editable columns of the view on show (see GridView).
+    void cellEdited(int recordRow, const QString &field, const QVariant &before);
+    void buttonClicked(int recordRow, const QString &field);
     void exportRequested();
     void designerRequested();
     void printRequested(const QString &templateName);

@@ -1,9 +1,11 @@
 #include "GridView.h"
 
+#include "GridCells.h"
 #include "RecordSetModel.h"
 #include "data/Money.h"
 #include "data/Query.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -13,6 +15,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 // The row under the table that shows each column's sum or count, kept aligned with the columns.
@@ -260,6 +263,59 @@ void GridView::setColumns(const QVector<GridColumn> &columns)
     m_footerTexts = QVector<QString>(columns.size());
     if (m_cardModel)
         m_cardModel->reload();
+    setUpEditing();
+}
+
+void GridView::setUpEditing()
+{
+    const QVector<GridColumn> &cols = m_model->columns();
+    const bool editing = std::any_of(cols.begin(), cols.end(), [](const GridColumn &c) {
+        return c.editable || c.kind == GridColumn::Kind::Button;
+    });
+    if (!editing || qobject_cast<GridCells *>(m_view->itemDelegate()))
+        return;
+    m_view->setItemDelegate(new GridCells(m_view));
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
+    connect(m_model, &RecordSetModel::cellEdited, this, [this](int record, int column, const QVariant &before) {
+        emit cellEdited(record, m_model->columns()[column].field, before);
+    });
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        if (i.isValid() && m_model->columns()[i.column()].kind == GridColumn::Kind::Button)
+            emit buttonClicked(toRecordRow(i.row()), m_model->columns()[i.column()].field);
+    });
+}
+
+bool GridView::editKey(const QKeyEvent &key)
+{
+    const int row = m_view->currentIndex().row();
+    if (row < 0 || key.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const QVector<GridColumn> &cols = m_model->columns();
+    for (int c = 0; c < cols.size(); ++c) {
+        if (!cols[c].editable)
+            continue;
+        const QModelIndex cell = m_model->index(row, c);
+        if (key.key() == Qt::Key_Space && cols[c].kind == GridColumn::Kind::YesNo) {
+            const bool ticked = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            m_model->setData(cell, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            return true;
+        }
+        // The digit goes on to the table, which opens the cell with it.
+        if (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9 && cols[c].kind == GridColumn::Kind::Integer) {
+            m_view->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+            return false;
+        }
+    }
+    return false;
+}
+
+void GridView::setValue(int recordRow, const QString &field, const QVariant &value)
+{
+    const QVector<GridColumn> &cols = m_model->columns();
+    for (int c = 0; c < cols.size(); ++c)
+        if (cols[c].field.compare(field, Qt::CaseInsensitive) == 0)
+            m_model->setValue(recordRow, c, value);
 }
 
 const QVector<GridColumn> &GridView::columns() const
@@ -658,6 +714,11 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
+        // A key a cell editor did not take (Enter that closes it) ends there.
+        if (const QWidget *f = QApplication::focusWidget(); f && f != m_view && m_view->isAncestorOf(f))
+            return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (editKey(*k))
+            return true;
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && currentRow() >= 0) {
             emit rowActivated(currentRow());
             return true;

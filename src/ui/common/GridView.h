@@ -10,6 +10,7 @@
 
 class Database;
 class GridFooter;
+class QKeyEvent;
 class QLabel;
 class QTableView;
 class RecordSetModel;
@@ -83,6 +84,8 @@ public:
     int findRow(const QString &field, const QVariant &value) const;
     // The text shown in the given shown row (0 = top) and column.
     QString cellText(int shownRow, const QString &field) const;
+    // Changes a cell from the program (an editable grid's other cells follow an edit).
+    void setValue(int recordRow, const QString &field, const QVariant &value);
     void setRowFilter(std::function<bool(const RecordSet &, int)> filter);
 
     QString footerText(const QString &field) const;
@@ -102,6 +105,10 @@ signals:
     // The rows were replaced (not merely extended by scrolling).
     void rowsChanged();
     void contextMenuAt(const QPoint &globalPos);
+    // Editable columns: the operator changed a cell (ticked it, typed a number); a button cell
+    // was pressed.
+    void cellEdited(int recordRow, const QString &field, const QVariant &before);
+    void buttonClicked(int recordRow, const QString &field);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -120,6 +127,10 @@ private:
     void showFooter();
     void showPendingFooter();
     QString channel(const char *what) const;
+    // Cells the operator may change: keys go to them (Space ticks the row, a digit starts the
+    // number) and a click on a button cell presses it.
+    void setUpEditing();
+    bool editKey(const QKeyEvent &key);
 
     QString m_caption;
     QString m_dataSource;

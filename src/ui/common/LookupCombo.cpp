@@ -113,3 +113,9 @@ void LookupCombo::keyPressEvent(QKeyEvent *event)
         setCurrentIndex(row);
     event->accept();
 }
+
+void LookupCombo::focusInEvent(QFocusEvent *event)
+{
+    m_typed.clear();
+    QComboBox::focusInEvent(event);
+}

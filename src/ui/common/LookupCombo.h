@@ -30,6 +30,8 @@ protected:
     // Typing picks the first row whose shown text (or any listed column) starts with what was
     // typed, as a cashier expects of a drop-down.
     void keyPressEvent(QKeyEvent *event) override;
+    // What was typed before the box was left is not the start of what is typed now.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     RecordSetModel *m_model;

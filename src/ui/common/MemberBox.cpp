@@ -65,3 +65,23 @@ void MemberBox::take(int row)
     setText(m_shows == Shows::Name ? m_name : m_no);
     emit memberChosen(m_id, m_no, m_name);
 }
+
+bool MemberBox::takeTyped()
+{
+    const std::optional<MemberCard> found = MemberService(m_db).cardByNumber(text().trimmed());
+    if (!found)
+        return false;
+    m_id = found->vipId;
+    m_no = found->vipNo;
+    m_name = found->name;
+    setText(m_shows == Shows::Name ? m_name : m_no);
+    emit memberChosen(m_id, m_no, m_name);
+    return true;
+}
+
+void MemberBox::reset()
+{
+    m_id = 0;
+    m_offers->removeRows(0, m_offers->rowCount());
+    clear();
+}

@@ -23,6 +23,11 @@ public:
     qlonglong memberId() const { return m_id; }
     QString memberNo() const { return m_id ? m_no : QString(); }
     QString memberName() const { return m_id ? m_name : QString(); }
+    // Takes the member whose card number is exactly the text typed (Enter without picking an
+    // offer); false when there is none.
+    bool takeTyped();
+    // Forgets the member and empties the box.
+    void reset();
     // The offers the box holds now (for tests and the popup).
     QStandardItemModel *offers() const { return m_offers; }
     QCompleter *completer() const { return m_completer; }

@@ -1,6 +1,7 @@
 #include "NumberEdit.h"
 
 #include <QRegularExpression>
+#include <QToolTip>
 #include <QValidator>
 
 namespace {
@@ -59,6 +60,10 @@ NumberEdit::NumberEdit(QWidget *parent, int decimals, bool allowNegative)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     updateValidator();
+    // A refused key shows the rule, which is the tooltip kept up to date with the limit.
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
+    });
 }
 
 void NumberEdit::setDecimals(int decimals)
@@ -77,6 +82,9 @@ void NumberEdit::updateValidator()
     // Up to four decimals are kept whatever is shown; typing more is refused.
     delete validator();
     setValidator(new LimitedNumber(this, m_allowNegative, m_limit));
+    setToolTip((m_allowNegative ? QStringLiteral("请录入数字（最多4位小数，绝对值不超过%1）")
+                                : QStringLiteral("请录入不小于0的数字（最多4位小数，不超过%1）"))
+                   .arg(m_limit.toShortString()));
 }
 
 std::optional<double> NumberEdit::number() const

@@ -91,3 +91,23 @@ std::optional<QString> MessageBoxPrompter::chooseFolder(QWidget *parent, const Q
 {
     return fileDialog(parent, caption, folder, QFileDialog::Directory, {});
 }
+
+std::optional<QString> MessageBoxPrompter::saveFile(QWidget *parent, const QString &caption, const QString &path,
+                                                    const QString &filter)
+{
+    QFileDialog dialog(parent, caption, path, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The extension of the kind on show ("*.xlsx" gives "xlsx") is added to a bare name.
+    const auto suffixOf = [](const QString &kind) {
+        const qsizetype at = kind.indexOf(QStringLiteral("*."));
+        return at < 0 ? QString() : kind.mid(at + 2).section(u')', 0, 0).section(u' ', 0, 0);
+    };
+    dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, suffixOf](const QString &kind) { dialog.setDefaultSuffix(suffixOf(kind)); });
+    dialog.resize(820, 500);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}

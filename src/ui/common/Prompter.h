@@ -29,6 +29,11 @@ public:
                                             const QString &filter) = 0;
     // A folder, the dialog starting in `folder`; nothing when cancelled.
     virtual std::optional<QString> chooseFolder(QWidget *parent, const QString &caption, const QString &folder) = 0;
+    // A file to write, the dialog starting at `path` and offering the kinds `filter` names
+    // ("Excel文件 (*.xlsx);;文本文件 (*.txt)"): a name typed without an extension gets the chosen
+    // kind's, and an existing file is replaced only after the dialog asked. Nothing when cancelled.
+    virtual std::optional<QString> saveFile(QWidget *parent, const QString &caption, const QString &path,
+                                            const QString &filter) = 0;
 
     // An operation's result as its kind says: nothing, a plain message or a "系统提示" box.
     void show(QWidget *parent, const OpResult &result)
@@ -53,6 +58,8 @@ public:
     std::optional<QString> openFile(QWidget *parent, const QString &caption, const QString &folder,
                                     const QString &filter) override;
     std::optional<QString> chooseFolder(QWidget *parent, const QString &caption, const QString &folder) override;
+    std::optional<QString> saveFile(QWidget *parent, const QString &caption, const QString &path,
+                                    const QString &filter) override;
 };
 
 inline QString SystemPromptCaption()

@@ -231,6 +231,7 @@ QVariant RecordSetModel::data(const QModelIndex &index, int role) const
     const QVariant v = rawValue(m_map[index.row()], index.column());
     switch (role) {
     case Qt::DisplayRole: return c.format(v);
+    case Qt::EditRole: return c.kind == GridColumn::Kind::Integer ? QVariant(QString::number(qRound64(v.toDouble()))) : v;
     case Qt::TextAlignmentRole:
         return int((c.isNumeric()                                          ? Qt::AlignRight
                     : c.centred || c.kind == GridColumn::Kind::YesNo ? Qt::AlignHCenter
@@ -246,6 +247,47 @@ QVariant RecordSetModel::data(const QModelIndex &index, int role) const
         return v;
     default: return {};
     }
+}
+
+Qt::ItemFlags RecordSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid() || !m_columns[index.column()].editable)
+        return f;
+    return f | (m_columns[index.column()].kind == GridColumn::Kind::YesNo ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+}
+
+bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() >= m_map.size() || !m_columns[index.column()].editable)
+        return false;
+    const GridColumn &c = m_columns[index.column()];
+    QVariant stored;
+    if (c.kind == GridColumn::Kind::YesNo && role == Qt::CheckStateRole) {
+        stored = qlonglong(value.toInt() == Qt::Checked ? 1 : 0);
+    } else if (c.kind == GridColumn::Kind::Integer && role == Qt::EditRole) {
+        bool ok = false;
+        const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+        if (!ok || n < 0 || n > c.editLimit)
+            return false;
+        stored = n;
+    } else {
+        return false;
+    }
+    const int record = m_map[index.row()];
+    const QVariant before = rawValue(record, index.column());
+    setValue(record, index.column(), stored);
+    emit cellEdited(record, index.column(), before);
+    return true;
+}
+
+void RecordSetModel::setValue(int recordRow, int column, const QVariant &value)
+{
+    if (column < 0 || column >= m_fieldIndex.size() || !m_rs.setValue(recordRow, m_fieldIndex[column], value))
+        return;
+    const int shown = modelRow(recordRow);
+    if (shown >= 0)
+        emit dataChanged(index(shown, column), index(shown, column));
 }
 
 QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -51,6 +51,12 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // An editable cell changed by the operator: a tick (CheckStateRole) or a whole number
+    // within the column's limit (EditRole); anything else is refused.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    // Changes a value from the program (no cellEdited).
+    void setValue(int recordRow, int column, const QVariant &value);
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
@@ -64,6 +70,7 @@ public:
 
 signals:
     void readFailed(const QString &error);
+    void cellEdited(int recordRow, int column, const QVariant &before);
 
 private:
     void mapFields();

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class ReportOutput;
+
 // What every screen needs, handed down from main: the connection, the settings as read at
 // start, the data folder, the login, the prompter, and the notices of changed data.
 struct UiContext
@@ -25,6 +27,9 @@ struct UiContext
     DataChanges changes{};
     // A missing printer device has been told this run (see printSavedReceipt).
     bool printerMissingTold = false;
+
+    // Where printed and previewed reports go; none: the printer and Qt's preview.
+    ReportOutput *reportOutput = nullptr;
 
     // The reader beside the connection for long totals and lists; started on first use.
     std::shared_ptr<BackgroundQueries> worker = {};

@@ -1,10 +1,15 @@
 #include "MembersTab.h"
 
+#include "CardReplaceDialog.h"
+#include "CountLineDialog.h"
+#include "CountRechargeDialog.h"
 #include "MemberColumns.h"
 #include "MemberDialog.h"
 #include "MemberFilterPanel.h"
 #include "MemberPasswordDialog.h"
 #include "AccountHistoryDialog.h"
+#include "RechargeDialog.h"
+#include "TransferDialog.h"
 #include "common/ActionButton.h"
 #include "common/DataGrid.h"
 #include "members/MemberService.h"
@@ -68,6 +73,13 @@ MembersTab::MembersTab(UiContext &ctx, Workspace &workspace, QWidget *parent)
     on(u"qxgsvip", &MembersTab::cancelLost);
     on(u"stopvip", &MembersTab::stopCard);
     on(u"qxstop", &MembersTab::cancelStop);
+    const auto claim = [&](const char16_t *name, void (MembersTab::*slot)()) {
+        connect(workspace.claim(QString::fromUtf16(name)), &QAction::triggered, this, slot);
+    };
+    claim(u"XFVIP", &MembersTab::recharge);
+    claim(u"xfjcvip", &MembersTab::rechargeCounts);
+    claim(u"HKVIP", &MembersTab::replaceCard);
+    claim(u"zzvip", &MembersTab::transfer);
 }
 
 void MembersTab::query()
@@ -103,19 +115,79 @@ void MembersTab::addMember()
     requery();
 }
 
-void MembersTab::editMember()
+std::optional<MemberCard> MembersTab::selectedCard()
 {
     const qlonglong id = selectedId();
     if (!id)
+        return std::nullopt;
+    OpResult refusal;
+    std::optional<MemberCard> card = MemberService(m_ctx.db).cardFor(id, &refusal);
+    if (!card) {
+        m_ctx.prompter.show(this, refusal);
+        requery();
+    }
+    return card;
+}
+
+bool MembersTab::passwordConfirmed(const MemberCard &card)
+{
+    return m_workspace.passwordDialog().confirm(card.vipNo, card.name, MemberService(m_ctx.db).storedPassword(card.vipId));
+}
+
+void MembersTab::withSelectedCard(bool askPassword, const std::function<void(const MemberCard &)> &open)
+{
+    const std::optional<MemberCard> card = selectedCard();
+    if (!card || (askPassword && !passwordConfirmed(*card)))
         return;
-    const QString vipNo = m_grid->currentValue(QStringLiteral("VIPNO")).toString();
-    if (!m_workspace.passwordDialog().confirm(vipNo, m_grid->currentValue(QStringLiteral("VIPNAME")).toString(),
-                                              MemberService(m_ctx.db).storedPassword(id)))
-        return;
-    MemberDialog dialog(m_ctx, this);
-    if (dialog.prepareEditMember(vipNo))
-        dialog.exec();
+    open(*card);
+    // A dialog that closes right after its message box leaves some window managers with no
+    // active window, and the page's keys would go nowhere.
+    window()->activateWindow();
     requery();
+}
+
+void MembersTab::editMember()
+{
+    withSelectedCard(true, [this](const MemberCard &card) {
+        MemberDialog dialog(m_ctx, this);
+        if (dialog.prepareEditMember(card.vipNo))
+            dialog.exec();
+    });
+}
+
+void MembersTab::recharge()
+{
+    withSelectedCard(false, [this](const MemberCard &card) {
+        RechargeDialog dialog(m_ctx, card, this);
+        dialog.exec();
+    });
+}
+
+void MembersTab::rechargeCounts()
+{
+    withSelectedCard(false, [this](const MemberCard &card) {
+        // The line dialog stays for the run: its points factor carries over.
+        if (!m_countLine)
+            m_countLine = new CountLineDialog(m_ctx, this);
+        CountRechargeDialog dialog(m_ctx, card, *m_countLine, this);
+        dialog.exec();
+    });
+}
+
+void MembersTab::replaceCard()
+{
+    withSelectedCard(true, [this](const MemberCard &card) {
+        CardReplaceDialog dialog(m_ctx, card, this);
+        dialog.exec();
+    });
+}
+
+void MembersTab::transfer()
+{
+    withSelectedCard(true, [this](const MemberCard &card) {
+        TransferDialog dialog(m_ctx, card, this);
+        dialog.exec();
+    });
 }
 
 void MembersTab::deleteMember()

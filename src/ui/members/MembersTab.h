@@ -2,9 +2,12 @@
 
 #include "common/UiContext.h"
 #include "data/OpResult.h"
+#include "members/MemberService.h"
 
 #include <QWidget>
+#include <functional>
 
+class CountLineDialog;
 class DataGrid;
 class MemberService;
 class MemberFilterPanel;
@@ -30,17 +33,30 @@ public:
     void cancelLost();
     void stopCard();
     void cancelStop();
+    void recharge();
+    void rechargeCounts();
+    void replaceCard();
+    void transfer();
     // 账户明细: the selected member's account history.
     void accountHistory();
 
 private:
     qlonglong selectedId() const;
+    // The selected member as stored now (the list may be older); nothing when no row is
+    // selected or the member has gone, which is then told and the list read again.
+    std::optional<MemberCard> selectedCard();
+    // The card password gate before a card is changed.
+    bool passwordConfirmed(const MemberCard &card);
+    // Opens a card dialog on the selected member (after the password when asked), then reads
+    // the list again with the same member selected.
+    void withSelectedCard(bool askPassword, const std::function<void(const MemberCard &)> &open);
     void runCardState(OpResult (MemberService::*op)(qlonglong));
 
     UiContext &m_ctx;
     Workspace &m_workspace;
     MemberFilterPanel *m_filters;
     DataGrid *m_grid;
+    CountLineDialog *m_countLine = nullptr;
 };
 
 // Tab "会员多级查询": the member tree; nothing fills it yet.

@@ -11,6 +11,7 @@
 #include "reminders/AppointmentsTab.h"
 #include "reminders/AutoReminderWindow.h"
 #include "reminders/RemindersTab.h"
+#include "reports/ReportActions.h"
 #include "reports/ReportTemplates.h"
 #include "security/RightsTab.h"
 #include "security/SecurityService.h"
@@ -124,19 +125,10 @@ void Workspace::createCommands()
     // Usable only while a member is on the counter.
     for (const char16_t *name : {u"ADDSALJC", u"VIPDHSP", u"VIPQD", u"VIPMX"})
         action(QString::fromUtf16(name))->setEnabled(false);
-    // Commands whose screens are still to come say so rather than doing nothing.
-    for (const char16_t *name : {u"XFVIP", u"xfjcvip", u"HKVIP", u"zzvip", u"ADDSALJC", u"VIPDHSP", u"VIPQD"}) {
-        QAction *a = action(QString::fromUtf16(name));
-        const QString caption = a->text().section(u'(', 0, 0);
-        m_notYetOpen.insert(a->objectName(), connect(a, &QAction::triggered, this, [this, caption] {
-                                m_ctx.prompter.information(this, notYetAvailableText(caption));
-                            }));
-    }
 }
 
 QAction *Workspace::claim(const QString &name)
 {
-    disconnect(m_notYetOpen.take(name));
     return action(name);
 }
 
@@ -262,16 +254,21 @@ void Workspace::openAutoReminders()
 {
     if (!m_autoReminders) {
         m_autoReminders = new AutoReminderWindow(m_ctx, QDateTime::currentDateTime(), this);
-        for (DataGrid *grid : m_autoReminders->findChildren<DataGrid *>())
+        for (DataGrid *grid : m_autoReminders->findChildren<DataGrid *>()) {
             grid->buildPopupMenu(ReportTemplates::forGrid(m_ctx.db, grid->objectName()));
+            m_reports->attach(grid);
+        }
     }
     m_autoReminders->exec();
 }
 
 void Workspace::buildGridMenus()
 {
-    for (DataGrid *grid : findChildren<DataGrid *>())
+    m_reports = new ReportActions(m_ctx, this);
+    for (DataGrid *grid : findChildren<DataGrid *>()) {
         grid->buildPopupMenu(ReportTemplates::forGrid(m_ctx.db, grid->objectName()));
+        m_reports->attach(grid);
+    }
 }
 
 void Workspace::applyRights()

@@ -11,6 +11,7 @@ class AutoReminderWindow;
 class CommandLists;
 class MemberPasswordDialog;
 class QAction;
+class ReportActions;
 class QStackedWidget;
 class QTabWidget;
 
@@ -33,8 +34,7 @@ public:
     bool rightsApplied() const { return m_rightsApplied; }
 
     QAction *action(const QString &name) const;
-    // The command for a screen that handles it: a command still to be built says "“…”功能尚未开放"
-    // until its handler claims it.
+    // The command for the screen that handles it.
     QAction *claim(const QString &name);
     QTabWidget *tabs(int page) const { return m_tabs[page]; }
     int tabIndex(int page, const QString &caption) const;
@@ -50,6 +50,8 @@ public:
     void reloadAfterRestore();
     // frm_auto, made on first use and kept; nothing before it was opened.
     AutoReminderWindow *autoReminderWindow() const { return m_autoReminders; }
+    // What the grid menus do; made with the menus when the workspace is first shown.
+    ReportActions *reports() const { return m_reports; }
 
 signals:
     void rightsChanged();
@@ -75,8 +77,8 @@ private:
     int m_currentPage = CounterPage;
     bool m_rightsApplied = false;
     MemberPasswordDialog *m_passwordDialog = nullptr;
-    QHash<QString, QMetaObject::Connection> m_notYetOpen;
     // Set once the reminder window has been opened: it opens at most once per run.
     bool m_autoRemindersShown = false;
     AutoReminderWindow *m_autoReminders = nullptr;
+    ReportActions *m_reports = nullptr;
 };

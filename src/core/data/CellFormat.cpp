@@ -1,9 +1,9 @@
-#include "GridColumn.h"
+#include "CellFormat.h"
 
-#include "data/DbTime.h"
-#include "data/Money.h"
+#include "DbTime.h"
+#include "Money.h"
 
-QString GridColumn::format(const QVariant &v) const
+QString CellFormat::format(const QVariant &v) const
 {
     if (v.isNull())
         return {};
@@ -40,6 +40,14 @@ QString GridColumn::format(const QVariant &v) const
         return dt.isValid() ? dt.toString(QStringLiteral("HH:mm")) : v.toString();
     }
     case Kind::YesNo: return {};
+    case Kind::Button: return {};
     }
     return v.toString();
+}
+
+QString CellFormat::text(const QVariant &v) const
+{
+    if (kind == Kind::YesNo)
+        return v.isNull() ? QString() : v.toInt() != 0 ? QStringLiteral("是") : QStringLiteral("否");
+    return format(v);
 }
