@@ -18,13 +18,13 @@ struct Member
     QString name;
     QString grade = QStringLiteral("普通会员");
     QString scheme = QStringLiteral("普通");
-    Money balance;
-    Money total;        // LJAMT
+    Money balance {};
+    Money total {};      // LJAMT
     int purchases = 0;  // LJNUM
     double points = 0;  // HYJF
     bool stopped = false;
     QString joined = QStringLiteral("2026-01-01 10:00:00.000");
-    QString remark;
+    QString remark {};
     QString tel = {};
 };
 qlonglong member(TestDatabase &t, const Member &m);
@@ -34,15 +34,15 @@ struct Sale
     QString tradeNo;
     QString when;
     qlonglong vipId = -1;   // a walk-in customer
-    Money cash;
-    Money stored;
-    Money card;
-    Money voucher;
-    Money surplus;
+    Money cash {};
+    Money stored {};
+    Money card {};
+    Money voucher {};
+    Money surplus {};
     int uses = 0;   // XFNUM
     bool paid = true;
     QString cashier = QStringLiteral("收银员");
-    QString remark;
+    QString remark {};
 };
 void sale(TestDatabase &t, const Sale &s);
 

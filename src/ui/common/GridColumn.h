@@ -23,7 +23,7 @@ struct GridColumn
     // whole number from 0 to `editLimit` typed in the cell.
     bool editable = false;
     int editLimit = 99'999;
-    QString buttonText;
+    QString buttonText {};
 
     static GridColumn text(const QString &caption, const QString &field) { return {caption, field}; }
     static GridColumn money(const QString &caption, const QString &field)
