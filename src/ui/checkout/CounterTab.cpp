@@ -292,6 +292,11 @@ void CounterTab::finishOperation()
         memberChanged(m_curVipId);
     }
     LoadVipSales();
+    backToCard();
+}
+
+void CounterTab::backToCard()
+{
     // A dialog that closes right after its message box leaves some window managers with no
     // active window, and the counter's keys would go nowhere.
     window()->activateWindow();
@@ -332,12 +337,14 @@ void CounterTab::startReturn()
         return;
     }
     ReturnDialog dialog(m_ctx, *sale, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted) {
+        backToCard();
         return;
+    }
     // The card as the return left it, the return on top of the member's sales.
     memberChanged(m_curVipId);
     LoadVipSales();
-    m_search->setFocus();
+    backToCard();
 }
 
 void CounterTab::accountHistory()
@@ -345,7 +352,7 @@ void CounterTab::accountHistory()
     if (!m_curVipId)
         return;
     AccountHistoryDialog(m_ctx, m_curVipId, this).exec();
-    m_search->setFocus();
+    backToCard();
 }
 
 void CounterTab::reprint()
@@ -367,6 +374,7 @@ void CounterTab::reprint()
     printReceipt(m_ctx, this, printer, sale->cashier, PostedReceipt::fileName(*sale), PostedReceipt::dateLabel(*sale),
                  PostedReceipt::reprintBody(*sale, QDateTime::currentDateTime(), m_ctx.session.CurUserName), sale->date,
                  QStringLiteral("小票打印失败："));
+    backToCard();
 }
 
 bool CounterTab::memberRequired()

@@ -60,6 +60,8 @@ private:
     // A member changed elsewhere is read again, so that a sale never uses a stale balance.
     void memberChanged(qlonglong vipId);
     void forgetSale();
+    // The counter's window active again and the cursor in the card box.
+    void backToCard();
     std::optional<QString> chosenSale();
 
     UiContext &m_ctx;
