@@ -46,21 +46,6 @@ QByteArray fixture(const QString &name)
     return f.readAll();
 }
 
-QByteArray unzipped(const QString &xlsx, const QString &member)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, member});
-    EXPECT_TRUE(unzip.waitForFinished(30000));
-    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
-    return unzip.readAllStandardOutput();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 struct FormatCase
 {
     const char *file;
@@ -83,7 +68,7 @@ TEST_P(ExportFormat, WritesTheRowsAndFooterAsExpected)
     const QString path = t.path(QString::fromLatin1(c.file));
     const OpResult r = GridExport::write(t.db(), members(), c.format, path);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    const QByteArray written = c.xlsxMember ? unzipped(path, QString::fromLatin1(c.xlsxMember)) : readAll(path);
+    const QByteArray written = c.xlsxMember ? unzipped(path, QString::fromLatin1(c.xlsxMember)) : readFile(path);
     EXPECT_EQ(QString::fromUtf8(written), QString::fromUtf8(fixture(QString::fromLatin1(c.expected))));
     // Only the file itself is left in the folder.
     const QStringList files = QDir(t.dir()).entryList(QDir::Files | QDir::Hidden);
@@ -126,7 +111,7 @@ TEST(GridExport, APasswordNeverLeavesTheDatabase)
     d.fields.push_back({QStringLiteral("pwd"), QStringLiteral("密码"), {K::Text}, T::None});
     const QString path = t.path(QStringLiteral("a.txt"));
     ASSERT_TRUE(GridExport::write(t.db(), d, GridExport::Format::Text, path).ok);
-    const QByteArray text = readAll(path);
+    const QByteArray text = readFile(path);
     EXPECT_TRUE(text.contains("密码"));
     EXPECT_FALSE(text.contains("secret")) << text.toStdString();
 }
@@ -168,7 +153,7 @@ TEST(GridExport, AFailureOrCancelKeepsTheOlderFile)
     EXPECT_FALSE(stopped.ok);
     EXPECT_TRUE(stopped.message.isEmpty());
 
-    EXPECT_EQ(readAll(path), QByteArray("older"));
+    EXPECT_EQ(readFile(path), QByteArray("older"));
     EXPECT_EQ(QDir(t.dir()).entryList({QStringLiteral(".list*")}, QDir::Files | QDir::Hidden), QStringList());
 
     const OpResult unwritable = GridExport::write(t.db(), members(), GridExport::Format::Html, t.path(QStringLiteral("none/a.html")));

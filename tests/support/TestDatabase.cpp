@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -191,6 +192,15 @@ QStringList changedRows(const QStringList &before, const QStringList &after)
     for (QString &row : gone)
         row.prepend(QStringLiteral("- "));
     return gone + came;
+}
+
+QByteArray unzipped(const QString &package, const QString &member)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), package, member});
+    EXPECT_TRUE(unzip.waitForFinished(30000));
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+    return unzip.readAllStandardOutput();
 }
 
 QByteArray fileHash(const QString &path)

@@ -51,6 +51,9 @@ QByteArray readFile(const QString &path);
 // came; empty when both hold the same rows.
 QStringList changedRows(const QStringList &before, const QStringList &after);
 
+// One member of a zip package (a workbook's part), as `unzip -p` gives it.
+QByteArray unzipped(const QString &package, const QString &member);
+
 // A digest of a file's bytes, to show that something left it as it was.
 QByteArray fileHash(const QString &path);
 

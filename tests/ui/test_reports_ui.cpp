@@ -100,20 +100,6 @@ void press(QWidget *root, const QString &button)
     ui::key(Qt::Key_Space);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray unzipped(const QString &xlsx, const QString &member)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, member});
-    EXPECT_TRUE(unzip.waitForFinished(30000));
-    return unzip.readAllStandardOutput();
-}
-
 // Every text of one style over all pages, in order.
 QStringList texts(const ReportDocument &doc, ReportItem::Style style)
 {
@@ -301,7 +287,7 @@ TEST_P(ExportByExtension, WritesTheKindItsExtensionNames)
     }
     EXPECT_EQ(f.prompter.shown().size(), 1u) << f.prompter.last().toStdString();
     const QString kind = QString::fromLatin1(c.kind);
-    QByteArray body = readAll(path);
+    QByteArray body = readFile(path);
     if (kind == u"xlsx") {
         QProcess test;
         test.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), path});
@@ -349,7 +335,7 @@ TEST(ReportExport, WritesEveryRowOfThePagedList)
     const QString path = f.t.path(QStringLiteral("members.txt"));
     f.prompter.answerPath(path);
     pick(p.grid(), {QStringLiteral("数据导出")});
-    const QStringList lines = QString::fromUtf8(readAll(path)).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(readFile(path)).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 452);
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("00001\t顾客1\t")));
     EXPECT_TRUE(lines[450].startsWith(QStringLiteral("00450\t")));
@@ -608,7 +594,7 @@ TEST(ReportLayoutPage, ThePagesMakeAPdfOfTheirPaper)
         ReportPainter::preparePaper(pdf, *doc);
         ReportPainter::paint(pdf, *doc);
     }
-    const QByteArray body = readAll(path);
+    const QByteArray body = readFile(path);
     ASSERT_TRUE(body.startsWith("%PDF-"));
     EXPECT_TRUE(body.contains("/Count " + QByteArray::number(doc->pages.size()))) << doc->pages.size();
     // A5 upright, in whole points.
