@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/DbTime.h"
 #include "data/Query.h"
+#include "members/MemberService.h"
 
 namespace {
 
@@ -64,11 +65,10 @@ PagedQuery ReminderService::listQuery(const ReminderFilter &f, const QDate &toda
 
 std::optional<ReminderService::Member> ReminderService::memberByCard(const QString &card) const
 {
-    Query q(m_db, QStringLiteral("select vipno,vipname from basvip where vipno=:A"));
-    q.bind(QStringLiteral(":A"), card.trimmed());
-    if (!q.execFirst())
+    const std::optional<MemberCard> found = MemberService(m_db).cardByNumber(card.trimmed());
+    if (!found)
         return std::nullopt;
-    return Member{q.value(0).toString(), q.value(1).toString()};
+    return Member{found->vipNo, found->name};
 }
 
 std::optional<Reminder> ReminderService::find(qlonglong uid) const
