@@ -2,8 +2,8 @@
 
 #include "common/Buttons.h"
 #include "common/DataGrid.h"
-#include "data/Query.h"
 #include "members/AccountHistory.h"
+#include "members/MemberService.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,14 +13,11 @@ AccountHistoryDialog::AccountHistoryDialog(UiContext &ctx, qlonglong vipId, QWid
     setObjectName(QStringLiteral("frm_vipmx"));
     setWindowTitle(QStringLiteral("账户明细"));
     auto *v = new QVBoxLayout(this);
-    Query m(ctx.db, QStringLiteral("select vipno,vipname,knamt,hyjf from basvip where vipid=:A"));
-    m.bind(QStringLiteral(":A"), vipId);
     auto *head = new QLabel(this);
     head->setObjectName(QStringLiteral("lbl_member"));
-    if (m.execFirst())
+    if (const std::optional<MemberCard> m = MemberService(ctx.db).card(vipId))
         head->setText(QStringLiteral("会员卡号：%1　　会员姓名：%2　　卡内余额：%3　　会员积分：%4")
-                          .arg(m.value(0).toString(), m.value(1).toString(),
-                               Money::fromStored(m.value(2)).toString(2), Money::fromDouble(m.value(3).toDouble()).toString(2)));
+                          .arg(m->vipNo, m->name, m->balance.toString(2), Money::fromDouble(m->points).toString(2)));
     head->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
     v->addWidget(head);
     m_grid = new DataGrid(QStringLiteral("cg_vipmx"), this);
